@@ -174,16 +174,10 @@ TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::createWindows()
 {
-    // Every other window is created here, once and hidden, in this order; opening one shows the
-    // same instance again, so it keeps its state for the life of the program. A window joins at
-    // its place in the order and is wired to its menu entry or tool button with showOnTrigger()
-    // (non-modal) or onTrigger() (modal dialogs, windows needing preparation):
-    //   login, about, server accounts, backup, restore, lookup, banks, check printing layout,
-    //   users, security map, responsibility centers, check writer, bank transactions, Report of
-    //   Checks Issued, payee selection, check release, check booklets, releases, expenditures per
-    //   responsibility center, check register, treasurer's password prompt, change of the
-    //   treasurer's password, program configurations, bank cash book, ADA, check configuration
-    //   designer, monthly inventory, check number entry, withholding tax report, unreleased checks.
+    // The login dialog and the lookup dialog serve every window; the others are made when their
+    // entry is first triggered (lazyWindow) and shown again afterwards, so each keeps its state
+    // for the life of the program. A window is wired to its menu entry or tool button with
+    // showOnTrigger() (non-modal) or onTrigger() (modal dialogs, windows needing preparation).
     m_dlgLogin = new TdlgLogin(m_dm, this);
     connect(m_dlgLogin, &QDialog::accepted, this, &TfrmMain::loggedIn);
     connect(m_dlgLogin, &TdlgLogin::serverFound, this,
@@ -191,25 +185,36 @@ void TfrmMain::createWindows()
 
     fb::Database &db = m_dm.IBDatabase1();
     m_lookup = new ui::TfrmLookup(db, this);
-    showOnTrigger(QStringLiteral("BanksAccounts1"), new banking::TfrmBanks(db, this));
-    showOnTrigger(QStringLiteral("Users1"), new admin::TfrmUsers(m_dm.xIBTransaction1(), *m_lookup, this));
-    auto *secMap = new admin::TfrmSecMap(db, this);
+    showOnTrigger(QStringLiteral("BanksAccounts1"),
+                  lazyWindow<QWidget>([this, &db] { return new banking::TfrmBanks(db, this); }));
+    showOnTrigger(QStringLiteral("Users1"), lazyWindow<QWidget>([this] {
+                      return new admin::TfrmUsers(m_dm.xIBTransaction1(), *m_lookup, this);
+                  }));
+    auto secMap = lazyWindow<admin::TfrmSecMap>([this, &db] { return new admin::TfrmSecMap(db, this); });
     onTrigger(QStringLiteral("Map1"), [this, secMap] {
-        secMap->rebuildMenu(m_fullMenu);
-        raiseWindow(secMap);
+        admin::TfrmSecMap *window = secMap();
+        window->rebuildMenu(m_fullMenu);
+        raiseWindow(window);
     });
-    showOnTrigger(QStringLiteral("ResponsibilityCenters1"), new banking::TfrmRespCenters(db, this));
-    auto *checkWriter = new checks::TfrmCheckWriter(db, this);
+    showOnTrigger(QStringLiteral("ResponsibilityCenters1"),
+                  lazyWindow<QWidget>([this, &db] { return new banking::TfrmRespCenters(db, this); }));
+    auto checkWriter = lazyWindow<QWidget>([this, &db] { return new checks::TfrmCheckWriter(db, this); });
     onTrigger(QStringLiteral("Checks1"), [checkWriter] {
-        checkWriter->setWindowState(Qt::WindowNoState);
-        raiseWindow(checkWriter);
+        QWidget *window = checkWriter();
+        window->setWindowState(Qt::WindowNoState);
+        raiseWindow(window);
     });
-    showOnTrigger(QStringLiteral("ToolButton3"), new release::TfrmRelease(db, this));
-    showOnTrigger(QStringLiteral("CheckBooklets1"), new banking::TfrmBooklets(db, this));
-    showOnTrigger(QStringLiteral("ReleaseReport1"), new release::TfrmReleases(db, this));
-    auto *changeTreasPass = new admin::TdlgChangeTreasPass(db, this);
-    onTrigger(QStringLiteral("ChangeTreasurersPassword1"), [changeTreasPass] { changeTreasPass->execute(); });
-    showOnTrigger(QStringLiteral("Signatories1"), new admin::TfrmSignatories(db, this));
+    showOnTrigger(QStringLiteral("ToolButton3"),
+                  lazyWindow<QWidget>([this, &db] { return new release::TfrmRelease(db, this); }));
+    showOnTrigger(QStringLiteral("CheckBooklets1"),
+                  lazyWindow<QWidget>([this, &db] { return new banking::TfrmBooklets(db, this); }));
+    showOnTrigger(QStringLiteral("ReleaseReport1"),
+                  lazyWindow<QWidget>([this, &db] { return new release::TfrmReleases(db, this); }));
+    auto changeTreasPass =
+        lazyWindow<admin::TdlgChangeTreasPass>([this, &db] { return new admin::TdlgChangeTreasPass(db, this); });
+    onTrigger(QStringLiteral("ChangeTreasurersPassword1"), [changeTreasPass] { changeTreasPass()->execute(); });
+    showOnTrigger(QStringLiteral("Signatories1"),
+                  lazyWindow<QWidget>([this, &db] { return new admin::TfrmSignatories(db, this); }));
 }
 
 void TfrmMain::raiseWindow(QWidget *window)
@@ -222,6 +227,11 @@ void TfrmMain::raiseWindow(QWidget *window)
 void TfrmMain::showOnTrigger(const QString &actionName, QWidget *window)
 {
     onTrigger(actionName, [window] { raiseWindow(window); });
+}
+
+void TfrmMain::showOnTrigger(const QString &actionName, const std::function<QWidget *()> &window)
+{
+    onTrigger(actionName, [window] { raiseWindow(window()); });
 }
 
 void TfrmMain::onTrigger(const QString &actionName, const std::function<void()> &handler)
@@ -456,6 +466,10 @@ void TfrmMain::loggedIn()
 
 void TfrmMain::loggedOut()
 {
+    // Nothing of the previous user's work stays on screen.
+    for (QWidget *window : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (window->isWindow() && window->isVisible())
+            window->close();
     QAction *login = action(QStringLiteral("ToolButton7"));
     login->setText(kLogin);
     m_toolBar->widgetForAction(login)->setAccessibleName(kLogin);

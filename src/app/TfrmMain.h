@@ -1,7 +1,9 @@
 #pragma once
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -43,14 +45,28 @@ public:
     explicit TfrmMain(data::TDataModule1 &dm, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
-    // Creates every other window once, hidden, in the program's order, and wires the entries that
-    // open them. Called once at start-up, before the main window is shown.
+    // Wires every entry that opens a window. Each window is created the first time it is opened
+    // and kept, hidden when closed, for the life of the program. Called once at start-up, before
+    // the main window is shown.
     void createWindows();
 
-    // Shows `window` (created hidden, kept for the life of the program) non-modally whenever the
-    // named menu entry or tool button is triggered.
+    // A window made by `make` on the first call and returned again afterwards (until it is
+    // deleted); a window whose creation fails with an exception is not kept.
+    template <class W>
+    static std::function<W *()> lazyWindow(std::function<W *()> make)
+    {
+        auto slot = std::make_shared<QPointer<W>>();
+        return [slot, make = std::move(make)] {
+            if (!*slot)
+                *slot = make();
+            return slot->data();
+        };
+    }
+
+    // Shows a window non-modally whenever the named menu entry or tool button is triggered.
     static void raiseWindow(QWidget *window);
     void showOnTrigger(const QString &actionName, QWidget *window);
+    void showOnTrigger(const QString &actionName, const std::function<QWidget *()> &window);
     // Runs `handler` whenever the named menu entry or tool button is triggered.
     void onTrigger(const QString &actionName, const std::function<void()> &handler);
 

@@ -133,17 +133,28 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(QString, windowClass);
         login(QStringLiteral("SYSDBA"));
-        QList<QWidget *> windows;
-        for (QWidget *w : m_main->findChildren<QWidget *>())
-            if (windowClass == QLatin1String(w->metaObject()->className()))
-                windows << w;
-        QCOMPARE(windows.size(), 1);   // created once, at start-up
-        QVERIFY(!windows.first()->isVisible());
+        auto windowsOfClass = [&] {
+            QList<QWidget *> windows;
+            for (QWidget *w : m_main->findChildren<QWidget *>())
+                if (windowClass == QLatin1String(w->metaObject()->className()))
+                    windows << w;
+            return windows;
+        };
+        QVERIFY(windowsOfClass().isEmpty());   // made when first opened
         QVERIFY(m_main->action(entry)->isEnabled());
         m_main->action(entry)->trigger();
+        QList<QWidget *> windows = windowsOfClass();
+        QCOMPARE(windows.size(), 1);
         QVERIFY(windows.first()->isVisible());
         QVERIFY(windows.first()->isWindow());
+        windows.first()->close();
+        m_main->action(entry)->trigger();   // the same window again
+        QCOMPARE(windowsOfClass(), windows);
+        QVERIFY(windows.first()->isVisible());
         QCOMPARE(TestSeams::calls().size(), 0);
+
+        logout();   // closes what the user had open
+        QVERIFY(!windows.first()->isVisible());
     }
 
     void usersAndMapOpenTheirWindows()
@@ -152,10 +163,10 @@ private slots:
         action("Users1")->trigger();
         auto *users = m_main->findChild<admin::TfrmUsers *>();
         QVERIFY(users && users->isVisible());
-        auto *secMap = m_main->findChild<admin::TfrmSecMap *>();
-        QVERIFY(secMap && !secMap->isVisible());
+        QVERIFY(!m_main->findChild<admin::TfrmSecMap *>());
         action("Map1")->trigger();
-        QVERIFY(secMap->isVisible());
+        auto *secMap = m_main->findChild<admin::TfrmSecMap *>();
+        QVERIFY(secMap && secMap->isVisible());
         secMap->close();
         action("Map1")->trigger();   // rebuilt, not added to
         QStringList captions;
