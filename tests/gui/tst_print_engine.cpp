@@ -1,5 +1,6 @@
 #include "print/Code39.h"
 #include "print/PreviewDialog.h"
+#include <QScreen>
 #include "print/PrintOutput.h"
 #include "print/Render.h"
 #include "print/Report.h"
@@ -680,6 +681,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QVERIFY(dialog.windowState() & Qt::WindowMaximized);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Rows"));
+        {
+            // Where nothing maximises it, it still opens over most of the screen.
+            const QRect area = dialog.screen()->availableGeometry();
+            dialog.setWindowState(Qt::WindowNoState);
+            QTRY_VERIFY(dialog.height() >= area.height() * 8 / 10);
+            QVERIFY(dialog.width() >= area.width() * 8 / 10);
+            dialog.setWindowState(Qt::WindowMaximized);
+        }
         auto *view = dialog.findChild<QPrintPreviewWidget *>(QStringLiteral("preview"));
         QVERIFY(view);
         QCOMPARE(int(view->zoomMode()), zoomMode);
