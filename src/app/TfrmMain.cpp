@@ -309,9 +309,9 @@ void TfrmMain::createStatusBar()
         auto *panel = new QLabel(statusBar());
         panel->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i + 1));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panel->setAccessibleName(QString::fromLatin1(names[i]));
-        panel->setMinimumWidth(widths[i]);
-        panel->setMaximumWidth(i == 3 ? QWIDGETSIZE_MAX : widths[i]);
+        // Assistive technology reads the shown text (setStatusPanelText); the caption describes it.
+        panel->setAccessibleDescription(QString::fromLatin1(names[i]));
+        panel->setMinimumWidth(widths[i]);   // wider as its text needs
         statusBar()->addWidget(panel, i == 3 ? 1 : 0);
         m_panels.append(panel);
     }
@@ -354,6 +354,7 @@ void TfrmMain::setStatusPanelText(int panel, const QString &text)
     if (QLabel *label = m_panels.value(panel - 1)) {
         label->setText(text);
         label->setToolTip(text);
+        label->setAccessibleName(text);
     }
 }
 
