@@ -247,7 +247,7 @@ void TfrmRCI::btnSelectClick()
     m_lookup->ReturnField = QStringLiteral("CENTERCODE");
     m_lookup->ExtendedField.clear();
     if (m_lookup->execute() == QDialog::Accepted)
-        m_ui->lblRespCenterCode->setText(m_lookup->ReturnField);
+        m_ui->lblRespCenterCode->setText(m_lookup->text(QStringLiteral("CENTERCODE")));
 }
 
 // The window has no account to report on when the list is empty: nothing is generated then.
