@@ -123,6 +123,8 @@ private slots:
             {"ToolButton2", "checks::TfrmCheckWriter"},
             {"ToolButton3", "release::TfrmRelease"},
             {"ReleaseReport1", "release::TfrmReleases"},
+            {"ReportofChecks1", "reports::TfrmRCI"},
+            {"tbReports", "reports::TfrmRCI"},
         };
         for (const auto &[entry, cls] : rows)
             QTest::newRow(entry) << QString::fromLatin1(entry) << QString::fromLatin1(cls);
