@@ -2,9 +2,9 @@
 #include "banking/BankTransactions.h"
 #include "core/Dates.h"
 #include "core/Text.h"
-#include "fb/Statement.h"
 #include "ui/EditGrid.h"
 #include "ui/MessageBox.h"
+#include "ui/ReportSelection.h"
 #include "ui/RowTableModel.h"
 #include "ui/RunTransaction.h"
 #include <QCalendarWidget>
@@ -27,9 +27,6 @@ const QString kRemarks = QStringLiteral("Remarks");
 const QString kAmount = QStringLiteral("Amount");
 const QString kDebitMemo = QStringLiteral("DebitMemo");
 constexpr int kRemarksLength = 50;
-// Where an account entry keeps its bank code and account number.
-constexpr int kBankCodeRole = Qt::UserRole;
-constexpr int kAcctNumRole = Qt::UserRole + 1;
 
 ui::RowTableModel::Column amountColumn(const QString &name, const QString &title)
 {
@@ -138,14 +135,7 @@ void TfrmBankDeposits::FormShow()
 {
     m_calendar->setSelectedDate(QDate::currentDate());
     m_lstAccount->clear();
-    ui::runTransaction(this, m_tr, [&] {
-        fb::Query q(m_tr, QStringLiteral("SELECT BANKCODE, ACCTNUM FROM BANKACCOUNTS ORDER BY BANKCODE, ACCTNUM"));
-        while (q.next()) {
-            auto *item = new QListWidgetItem(q[0].toString() + QLatin1Char(' ') + q[1].toString(), m_lstAccount);
-            item->setData(kBankCodeRole, q[0].toString());
-            item->setData(kAcctNumRole, q[1].toString());
-        }
-    });
+    ui::runTransaction(this, m_tr, [&] { m_lstAccount->addItems(ui::accountLines(m_tr)); });
     if (m_lstAccount->count() > 0)
         m_lstAccount->setCurrentRow(0);
 }
@@ -155,8 +145,9 @@ void TfrmBankDeposits::btnTransactionsClick()
     const QListWidgetItem *account = m_lstAccount->currentItem();
     if (!account)
         return;
-    const QString bank = account->data(kBankCodeRole).toString();
-    const QString acct = account->data(kAcctNumRole).toString();
+    const ui::AccountLine line = ui::splitAccountLine(account->text());
+    const QString bank = line.bankCode;
+    const QString acct = line.acctNum;
     const QDate day = m_calendar->selectedDate();
     QList<BankTransLine> lines;
     if (!ui::runTransaction(this, m_tr, [&] { lines = loadBankTransactions(m_tr, bank, acct, day); }))
