@@ -4,6 +4,7 @@
 #include "admin/TdlgChangeTreasPass.h"
 #include "admin/TfrmSignatories.h"
 #include "admin/TfrmUsers.h"
+#include "banking/TfrmBankDeposits.h"
 #include "banking/TfrmBanks.h"
 #include "banking/TfrmBooklets.h"
 #include "banking/TfrmRespCenters.h"
@@ -215,6 +216,8 @@ void TfrmMain::createWindows()
                   lazyWindow<QWidget>([this, &db] { return new release::TfrmRelease(db, this); }));
     showOnTrigger(QStringLiteral("CheckBooklets1"),
                   lazyWindow<QWidget>([this, &db] { return new banking::TfrmBooklets(db, this); }));
+    showOnTrigger(QStringLiteral("Deposits1"),
+                  lazyWindow<QWidget>([this, &db] { return new banking::TfrmBankDeposits(db, this); }));
     showOnTrigger(QStringLiteral("ReleaseReport1"),
                   lazyWindow<QWidget>([this, &db] { return new release::TfrmReleases(db, this); }));
     auto changeTreasPass =

@@ -117,6 +117,7 @@ private slots:
         const QList<std::pair<const char *, const char *>> rows = {
             {"BanksAccounts1", "banking::TfrmBanks"},
             {"CheckBooklets1", "banking::TfrmBooklets"},
+            {"Deposits1", "banking::TfrmBankDeposits"},
             {"ResponsibilityCenters1", "banking::TfrmRespCenters"},
             {"Signatories1", "admin::TfrmSignatories"},
             {"Checks1", "checks::TfrmCheckWriter"},
