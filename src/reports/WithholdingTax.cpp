@@ -1,0 +1,119 @@
+#include "reports/WithholdingTax.h"
+#include "core/Dates.h"
+#include "data/Config.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+
+namespace reports {
+
+namespace {
+
+constexpr int kFirstIncomeColumn = 4;
+
+int columnOf(const QString &type, int first, int last)
+{
+    const QString trimmed = type.trimmed();
+    for (int i = first; i < last; ++i)
+        if (taxTypes().at(i) == trimmed)
+            return i;
+    return -1;
+}
+
+QString upperDate(const QString &format, const QDate &d)
+{
+    return core::formatDateTime(format, d).toUpper();
+}
+
+} // namespace
+
+const QStringList &taxFieldNames()
+{
+    static const QStringList names{"T5", "T1", "T3", "TOptional", "I1", "I2", "I5", "I8", "I10", "I15"};
+    return names;
+}
+
+const QStringList &taxTypes()
+{
+    static const QStringList types{"5% VT",    "1% NVT",      "3% NVT",       "Optional",    "1% Goods",
+                                   "2% Services", "5% Rent/Prof", "8% Optional", "10%",        "15%"};
+    return types;
+}
+
+int transactionTaxColumn(const QString &type)
+{
+    return columnOf(type, 0, kFirstIncomeColumn);
+}
+
+int incomeTaxColumn(const QString &type)
+{
+    return columnOf(type, kFirstIncomeColumn, kTaxColumns);
+}
+
+core::Money TaxRow::total() const
+{
+    core::Money sum;
+    for (core::Money m : taxes)
+        sum += m;
+    return sum;
+}
+
+TaxPeriod taxMonthPeriod(int year, int month)
+{
+    const QDate first = core::firstDayOfMonth(year, month);
+    return {first, core::lastDayOfMonth(year, month), QStringLiteral("For the month of"),
+            upperDate(QStringLiteral("mmmm yyyy"), first)};
+}
+
+TaxPeriod taxRangePeriod(const QDate &from, const QDate &to)
+{
+    const QString longDate = QStringLiteral("mmmm d, yyyy");
+    if (from == to)
+        return {from, to, QStringLiteral("For"), upperDate(longDate, from)};
+    return {from, to, QStringLiteral("For the period"),
+            upperDate(longDate, from) + QStringLiteral(" - ") + upperDate(longDate, to)};
+}
+
+QList<TaxRow> withholdingRows(fb::Transaction &tr, const QDate &from, const QDate &to)
+{
+    fb::Query q(tr, QStringLiteral(
+        "SELECT C.CHECKDATE, C.PAYEE, D.TRANSTAXTYPE, D.TRANSTAXAMT, D.INCOMETAXTYPE, D.INCOMETAXAMT "
+        "FROM CHECKS C JOIN DV D ON D.DVNUM = C.DVNUM "
+        "WHERE C.CHECKDATE BETWEEN ? AND ? AND D.TRANSTAXAMT + D.INCOMETAXAMT > 0 "
+        "ORDER BY C.CHECKDATE, C.CHECKNUM"),
+        {from, to});
+    QList<TaxRow> rows;
+    while (q.next()) {
+        TaxRow row;
+        row.date = q[0].toDate();
+        row.name = q[1].toString();
+        if (const int c = transactionTaxColumn(q[2].toString()); c >= 0)
+            row.taxes[c] = q[3].toMoney();
+        if (const int c = incomeTaxColumn(q[4].toString()); c >= 0)
+            row.taxes[c] = q[5].toMoney();
+        rows.append(row);
+    }
+    return rows;
+}
+
+TaxTotals withholdingTotals(const QList<TaxRow> &rows)
+{
+    TaxTotals totals;
+    for (const TaxRow &row : rows)
+        for (int i = 0; i < kTaxColumns; ++i)
+            totals.columns[i] += row.taxes[i];
+    for (core::Money m : totals.columns)
+        totals.grand += m;
+    return totals;
+}
+
+TaxReport withholdingReport(fb::Transaction &tr, const QDate &from, const QDate &to)
+{
+    TaxReport report;
+    report.treasurer = data::config::read(tr, QString::fromLatin1(data::config::kTreasurer)).value_or(QString());
+    report.designation =
+        data::config::read(tr, QString::fromLatin1(data::config::kTreasurerDesignation)).value_or(QString());
+    report.rows = withholdingRows(tr, from, to);
+    return report;
+}
+
+} // namespace reports
