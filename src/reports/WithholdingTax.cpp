@@ -1,8 +1,8 @@
 #include "reports/WithholdingTax.h"
-#include "core/Dates.h"
 #include "data/Config.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include "ui/ReportSelection.h"
 
 namespace reports {
 
@@ -17,11 +17,6 @@ int columnOf(const QString &type, int first, int last)
         if (taxTypes().at(i) == trimmed)
             return i;
     return -1;
-}
-
-QString upperDate(const QString &format, const QDate &d)
-{
-    return core::formatDateTime(format, d).toUpper();
 }
 
 } // namespace
@@ -59,18 +54,15 @@ core::Money TaxRow::total() const
 
 TaxPeriod taxMonthPeriod(int year, int month)
 {
-    const QDate first = core::firstDayOfMonth(year, month);
-    return {first, core::lastDayOfMonth(year, month), QStringLiteral("For the month of"),
-            upperDate(QStringLiteral("mmmm yyyy"), first)};
+    const ui::Period p = ui::monthPeriod(year, month);
+    return {p.from, p.to, QStringLiteral("For the month of"), p.caption.toUpper()};
 }
 
 TaxPeriod taxRangePeriod(const QDate &from, const QDate &to)
 {
-    const QString longDate = QStringLiteral("mmmm d, yyyy");
     if (from == to)
-        return {from, to, QStringLiteral("For"), upperDate(longDate, from)};
-    return {from, to, QStringLiteral("For the period"),
-            upperDate(longDate, from) + QStringLiteral(" - ") + upperDate(longDate, to)};
+        return {from, to, QStringLiteral("For"), ui::longDateText(from).toUpper()};
+    return {from, to, QStringLiteral("For the period"), ui::rangePeriod(from, to).caption.toUpper()};
 }
 
 QList<TaxRow> withholdingRows(fb::Transaction &tr, const QDate &from, const QDate &to)

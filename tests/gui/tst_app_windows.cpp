@@ -123,6 +123,9 @@ private slots:
             {"ToolButton2", "checks::TfrmCheckWriter"},
             {"ToolButton3", "release::TfrmRelease"},
             {"ReleaseReport1", "release::TfrmReleases"},
+            {"WithholdingTax1", "reports::TfrmWTax2"},
+            {"MonthlyInventory1", "reports::TfrmMonthlyInventory"},
+            {"ExpendituresperResponsibilityCenter1", "reports::TfrmExpendituresResp"},
         };
         for (const auto &[entry, cls] : rows)
             QTest::newRow(entry) << QString::fromLatin1(entry) << QString::fromLatin1(cls);
