@@ -8,6 +8,7 @@
 #include "banking/TfrmBooklets.h"
 #include "banking/TfrmRespCenters.h"
 #include "checks/TfrmCheckWriter.h"
+#include "reports/TfrmRCI.h"
 #include "release/TfrmRelease.h"
 #include "release/TfrmReleases.h"
 #include "reports/TfrmExpendituresResp.h"
@@ -201,12 +202,18 @@ void TfrmMain::createWindows()
     });
     showOnTrigger(QStringLiteral("ResponsibilityCenters1"),
                   lazyWindow<QWidget>([this, &db] { return new banking::TfrmRespCenters(db, this); }));
-    auto checkWriter = lazyWindow<QWidget>([this, &db] { return new checks::TfrmCheckWriter(db, this); });
+    auto checkWriter =
+        lazyWindow<checks::TfrmCheckWriter>([this, &db] { return new checks::TfrmCheckWriter(db, this); });
     onTrigger(QStringLiteral("Checks1"), [checkWriter] {
         QWidget *window = checkWriter();
         window->setWindowState(Qt::WindowNoState);
         raiseWindow(window);
     });
+    showOnTrigger(QStringLiteral("ReportofChecks1"), lazyWindow<QWidget>([this, &db, checkWriter] {
+        auto *rci = new reports::TfrmRCI(db, this);
+        rci->setCheckOpener([checkWriter](const QString &checkNum) { checkWriter()->openCheck(checkNum); });
+        return rci;
+    }));
     showOnTrigger(QStringLiteral("ToolButton3"),
                   lazyWindow<QWidget>([this, &db] { return new release::TfrmRelease(db, this); }));
     showOnTrigger(QStringLiteral("CheckBooklets1"),

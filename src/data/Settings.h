@@ -60,6 +60,11 @@ inline constexpr IntegerSetting kStartYear{"SETTINGS", "STARTYEAR", 2006};   // 
 inline constexpr IntegerSetting kStartYearWithholding{"SETTINGS", "STARTYEAR", 2020};  // same key, tax report
 inline constexpr TextSetting kRciFooter{"SETTINGS", "RCIFOOTER", "1"};       // "2": two-box footer
 
+// Workbooks: the folder that receives them (empty: "reports" beside the program) and the command
+// that opens a saved one, "%f" standing for its path (empty: the desktop's default program).
+inline constexpr TextSetting kReportsDir{"SETTINGS", "REPORTSDIR", ""};
+inline constexpr TextSetting kSpreadsheet{"SETTINGS", "SPREADSHEET", ""};
+
 // Printing without a printer: the folder that receives the PDF files; empty means
 // defaultPdfFolder().
 inline constexpr TextSetting kPdfFolder{"PRINTING", "PDFFOLDER", ""};
