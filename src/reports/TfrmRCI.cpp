@@ -5,6 +5,9 @@
 #include "data/Settings.h"
 #include "print/PrintOutput.h"
 #include "reports/RciPrint.h"
+#include "reports/RciWorkbook.h"
+#include "reports/WorkbookDelivery.h"
+#include "sheet/Workbook.h"
 #include "ui/MessageBox.h"
 #include "ui/PageSwitcher.h"
 #include "ui/ReportSelection.h"
@@ -15,7 +18,7 @@
 #include "ui_TfrmRCI.h"
 #include <QHeaderView>
 #include <QMenu>
-#include <QPainter>
+#include <QProgressDialog>
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -352,6 +355,42 @@ void TfrmRCI::printReport(print::Report (*make)(const RciPrintData &))
 
 void TfrmRCI::btnExportClick()
 {
+    RciWorkbookInput in;
+    in.rows = m_rows;
+    QHeaderView *header = m_ui->DBGrid1->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v) {
+        const int c = header->logicalIndex(v);
+        if (!m_ui->DBGrid1->isColumnHidden(c))
+            in.gridColumns.append(m_rows->column(c).name);
+    }
+    in.header1 = data::Settings::read(keys::kHeader1);
+    in.periodCaption = m_ui->lblPeriod->text();
+    in.accountCaption = m_ui->lblAccount->text();
+    in.description = m_ui->lblDescription->text();
+    in.respCenterCaption = m_ui->lblRespCenter->text();
+    in.fundName = m_ui->lblFundName->text();
+    in.lastRow = rciLastRow(m_ui->edtLastRow->value());
+
+    const QString templatePath = existingTemplate(QStringLiteral("rci.xlsx"));
+    try {
+        sheet::Workbook book = templatePath.isEmpty() ? sheet::Workbook() : sheet::Workbook::open(templatePath);
+        QProgressDialog progress(QStringLiteral("Writing the workbook..."), QStringLiteral("Cancel"), 0,
+                                 m_rows->rowCount(), this);
+        progress.setObjectName(QStringLiteral("dlgExportProgress"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500);
+        const bool written = writeRciWorkbook(book, !templatePath.isEmpty(), in, [&](int done, int) {
+            progress.setValue(done);
+            return !progress.wasCanceled();
+        });
+        progress.reset();
+        if (written)
+            deliverWorkbook(this, book, datedOutputName(QStringLiteral("rci")));
+    } catch (const RciWorkbookError &e) {
+        ui::MessageBox::error(this, e.message());
+    } catch (const sheet::Error &e) {
+        ui::MessageBox::error(this, e.message());
+    }
 }
 
 } // namespace reports
