@@ -1,6 +1,7 @@
 #include "reports/Expenditures.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include "sheet/Workbook.h"
 
 namespace reports {
 
@@ -39,6 +40,13 @@ const ExpenditureRow *expenditureForKey(const QList<ExpenditureRow> &rows, const
         if (row.respCenter == center && row.allotment == allotment)
             return &row;
     return nullptr;
+}
+
+void fillExpendituresSheet(sheet::Worksheet &ws, const QList<ExpenditureRow> &rows)
+{
+    for (int r = 7; r <= 265; ++r)
+        if (const ExpenditureRow *row = expenditureForKey(rows, ws.text(r, 4)))
+            ws.setNumber(r, 5, row->amount.value_or(core::Money()));
 }
 
 } // namespace reports

@@ -6,6 +6,7 @@
 #include <optional>
 
 namespace fb { class Transaction; }
+namespace sheet { class Worksheet; }
 
 // Expenditures per responsibility center: the amounts of the checks of a period summed per
 // responsibility center and allotment class.
@@ -27,5 +28,11 @@ core::Money expenditureTotal(const QList<ExpenditureRow> &rows);
 // the 20 characters after it; both parts must equal the row's exactly. Nothing for a key without
 // "-" or without a matching row.
 const ExpenditureRow *expenditureForKey(const QList<ExpenditureRow> &rows, const QString &key);
+
+inline const QString kExpendituresTemplate = QStringLiteral("exp.xlsx");
+
+// Rows 7 to 265 of the sheet: the key in column D names a row (expenditureForKey), whose amount
+// goes into column E as a number (0.00 when NULL). Rows whose key names no row keep their cells.
+void fillExpendituresSheet(sheet::Worksheet &ws, const QList<ExpenditureRow> &rows);
 
 } // namespace reports

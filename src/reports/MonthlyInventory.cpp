@@ -2,6 +2,8 @@
 #include "core/Dates.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include "sheet/Workbook.h"
+#include <QLocale>
 #include <QHash>
 #include <algorithm>
 
@@ -155,6 +157,35 @@ void buildInventory(fb::Transaction &tr, int year, int month, QList<InventoryRow
                 break;
             }
         }
+    }
+}
+
+void fillInventorySheet(sheet::Worksheet &ws, const QList<InventoryRow> &rows)
+{
+    auto quantity = [&ws](int r, int c, int n) {
+        if (n >= 1)
+            ws.setNumber(r, c, qint64(n));
+    };
+    auto number = [&ws](int r, int c, const std::optional<qint64> &n) {
+        if (n)
+            ws.setText(r, c, QString::number(*n));
+    };
+    int r = 8;
+    for (int i = 0; i < rows.size(); ++i) {
+        const InventoryRow &row = rows[i];
+        if (i == 0 || row.particulars != rows[i - 1].particulars)
+            ws.setText(r++, 1, row.particulars);
+        quantity(r, 2, row.begQty.value_or(0));
+        number(r, 4, row.beginRange);
+        if (row.recvDate.isValid())
+            ws.setText(r, 5, QLocale::system().toString(row.recvDate, QLocale::ShortFormat));
+        quantity(r, 6, row.recvQty);
+        number(r, 7, row.recvBeginning);
+        quantity(r, 8, row.issuedQty);
+        if (!row.issuedRange().isEmpty())
+            ws.setText(r, 9, row.issuedRange());
+        quantity(r, 10, row.endQty());
+        ++r;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 namespace fb { class Transaction; }
+namespace sheet { class Worksheet; }
 
 // The monthly inventory of blank checks: per booklet, the checks on hand at the beginning of the
 // month, received and issued in the month, and left at its end.
@@ -58,5 +59,14 @@ void saveBeginning(fb::Transaction &tr, int year, int month, const QList<Invento
 // first booklet of their account whose hundred numbers hold them. A check number that is not a
 // whole number throws InventoryError naming the check and leaves the rows built so far.
 void buildInventory(fb::Transaction &tr, int year, int month, QList<InventoryRow> &rows);
+
+inline const QString kInventoryTemplate = QStringLiteral("inventory.xlsx");
+inline const QString kInventoryTemplateMissing = QStringLiteral("Inventory Template is missing.");
+
+// Fills the sheet from row 8: a heading row with the fund code in A whenever it changes, then per
+// booklet B the beginning quantity, D the first number on hand, E the receive date (short date
+// text of the workstation), F the quantity received, G the first number received, H the quantity
+// issued, I the numbers issued, J the ending quantity; quantities only when 1 or more.
+void fillInventorySheet(sheet::Worksheet &ws, const QList<InventoryRow> &rows);
 
 } // namespace reports

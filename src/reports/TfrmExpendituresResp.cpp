@@ -1,4 +1,7 @@
 #include "reports/TfrmExpendituresResp.h"
+#include "reports/WorkbookDelivery.h"
+#include "sheet/Output.h"
+#include "sheet/Workbook.h"
 #include "ui/MessageBox.h"
 #include "ui/PageSwitcher.h"
 #include "ui/ReportSelection.h"
@@ -6,6 +9,7 @@
 #include "ui/RunTransaction.h"
 #include "ui/WindowParts.h"
 #include "ui_TfrmExpendituresResp.h"
+#include <QDir>
 #include <QShowEvent>
 
 namespace reports {
@@ -111,6 +115,20 @@ void TfrmExpendituresResp::retrieve(const ui::Period &period)
 
 void TfrmExpendituresResp::btnExportClick()
 {
+    const QString templatePath = existingTemplate(kExpendituresTemplate);
+    try {
+        // Without the template the user gets an empty workbook, and is told why.
+        sheet::Workbook book = templatePath.isEmpty() ? sheet::Workbook() : sheet::Workbook::open(templatePath);
+        fillExpendituresSheet(book.activeSheet(), m_rows);
+        const QString saved = deliverWorkbook(this, book, datedOutputName(QStringLiteral("exp")));
+        if (templatePath.isEmpty() && !saved.isEmpty())
+            ui::MessageBox::information(this, QStringLiteral("The template \"%1\" was not found: an empty workbook "
+                                                             "was saved as %2.")
+                                                  .arg(QDir(sheet::templatesFolder()).filePath(kExpendituresTemplate),
+                                                       QDir::toNativeSeparators(saved)));
+    } catch (const sheet::Error &e) {
+        ui::MessageBox::error(this, e.message());
+    }
 }
 
 } // namespace reports

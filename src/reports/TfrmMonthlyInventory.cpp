@@ -1,4 +1,6 @@
 #include "reports/TfrmMonthlyInventory.h"
+#include "reports/WorkbookDelivery.h"
+#include "sheet/Workbook.h"
 #include "ui/MessageBox.h"
 #include "ui/PageSwitcher.h"
 #include "ui/ReportSelection.h"
@@ -182,6 +184,20 @@ void TfrmMonthlyInventory::btnBackClick()
 
 void TfrmMonthlyInventory::btnExportClick()
 {
+    const QString templatePath = existingTemplate(kInventoryTemplate);
+    if (templatePath.isEmpty()) {
+        ui::MessageBox::error(this, kInventoryTemplateMissing);
+        return;
+    }
+    try {
+        sheet::Workbook book = sheet::Workbook::open(templatePath);
+        sheet::Worksheet &ws = book.sheet(QStringLiteral("Sheet1"));
+        book.setActiveSheet(ws.index());
+        fillInventorySheet(ws, m_rows);
+        deliverWorkbook(this, book, datedOutputName(QStringLiteral("inventory")));
+    } catch (const sheet::Error &e) {
+        ui::MessageBox::error(this, e.message());
+    }
 }
 
 } // namespace reports

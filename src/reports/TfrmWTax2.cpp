@@ -2,12 +2,17 @@
 #include "data/Settings.h"
 #include "print/PrintOutput.h"
 #include "reports/WithholdingPrint.h"
+#include "reports/WorkbookDelivery.h"
+#include "sheet/Output.h"
+#include "sheet/Workbook.h"
+#include "ui/MessageBox.h"
 #include "ui/ReportSelection.h"
 #include "ui/PageSwitcher.h"
 #include "ui/RowTableModel.h"
 #include "ui/RunTransaction.h"
 #include "ui/WindowParts.h"
 #include "ui_TfrmWTax2.h"
+#include <QDir>
 #include <QShowEvent>
 
 namespace reports {
@@ -124,6 +129,19 @@ void TfrmWTax2::btnPrintClick()
 
 void TfrmWTax2::btnExportClick()
 {
+    const QString templatePath = existingTemplate(kWithholdingTemplate);
+    if (templatePath.isEmpty()) {
+        ui::MessageBox::error(this, QStringLiteral("The template \"%1\" was not found.")
+                                        .arg(QDir(sheet::templatesFolder()).filePath(kWithholdingTemplate)));
+        return;
+    }
+    try {
+        sheet::Workbook book = sheet::Workbook::open(templatePath);
+        fillWithholdingSheet(book.activeSheet(), m_report.rows, m_period);
+        deliverWorkbook(this, book, withholdingOutputName(m_period));
+    } catch (const sheet::Error &e) {
+        ui::MessageBox::error(this, e.message());
+    }
 }
 
 } // namespace reports

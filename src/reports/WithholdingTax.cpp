@@ -2,6 +2,7 @@
 #include "data/Config.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include "sheet/Workbook.h"
 #include "ui/ReportSelection.h"
 
 namespace reports {
@@ -106,6 +107,37 @@ TaxReport withholdingReport(fb::Transaction &tr, const QDate &from, const QDate 
         data::config::read(tr, QString::fromLatin1(data::config::kTreasurerDesignation)).value_or(QString());
     report.rows = withholdingRows(tr, from, to);
     return report;
+}
+
+QString withholdingOutputName(const TaxPeriod &period)
+{
+    return QStringLiteral("Withholding ") + period.text + QStringLiteral(".xlsx");
+}
+
+void fillWithholdingSheet(sheet::Worksheet &ws, const QList<TaxRow> &rows, const TaxPeriod &period)
+{
+    constexpr int kFirstRow = 9;
+    constexpr int kFirstTaxColumn = 4;                              // D
+    constexpr int kTotalColumn = kFirstTaxColumn + kTaxColumns;    // N
+    ws.setText(QStringLiteral("A5"), period.caption());
+    int r = kFirstRow;
+    for (const TaxRow &row : rows) {
+        ws.setDate(r, 2, row.date);
+        ws.setText(r, 3, row.name);
+        for (int i = 0; i < kTaxColumns; ++i)
+            if (!row.taxes[i].isZero())
+                ws.setNumber(r, kFirstTaxColumn + i, row.taxes[i]);
+        ws.setNumber(r, kTotalColumn, row.total());
+        ++r;
+    }
+    for (int c = kFirstTaxColumn; c <= kTotalColumn; ++c) {
+        if (rows.isEmpty()) {
+            ws.setNumber(r, c, core::Money());
+        } else {
+            const QString letter = sheet::columnName(c);
+            ws.setFormula(r, c, QStringLiteral("=SUM(%1%2:%1%3)").arg(letter).arg(kFirstRow).arg(r - 1));
+        }
+    }
 }
 
 } // namespace reports

@@ -7,6 +7,7 @@
 #include <array>
 
 namespace fb { class Transaction; }
+namespace sheet { class Worksheet; }
 
 // The withholding tax report: per check, the transaction tax and the income tax withheld, each in
 // the column of its tax type as the voucher records it, with exact column totals.
@@ -64,5 +65,14 @@ struct TaxReport {
     QList<TaxRow> rows;
 };
 TaxReport withholdingReport(fb::Transaction &tr, const QDate &from, const QDate &to);
+
+// The workbook of the report: template and output file names.
+inline const QString kWithholdingTemplate = QStringLiteral("template Withholding.xlsx");
+QString withholdingOutputName(const TaxPeriod &period);   // "Withholding MARCH 2024.xlsx"
+
+// Fills the sheet: A5 the caption; from row 9 one row per check (B date, C name, D to M the ten
+// amounts, each only when not zero, N the row's total); in the row after the last check the sums
+// of D to N over the rows. Without rows, row 9 gets 0 totals in D to N instead of sums.
+void fillWithholdingSheet(sheet::Worksheet &ws, const QList<TaxRow> &rows, const TaxPeriod &period);
 
 } // namespace reports
