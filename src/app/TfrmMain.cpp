@@ -12,6 +12,9 @@
 #include "reports/TfrmRCI.h"
 #include "release/TfrmRelease.h"
 #include "release/TfrmReleases.h"
+#include "reports/TfrmExpendituresResp.h"
+#include "reports/TfrmMonthlyInventory.h"
+#include "reports/TfrmWTax2.h"
 #include "app/TdlgLogin.h"
 #include "core/IniFile.h"
 #include "data/Settings.h"
@@ -225,6 +228,12 @@ void TfrmMain::createWindows()
     onTrigger(QStringLiteral("ChangeTreasurersPassword1"), [changeTreasPass] { changeTreasPass()->execute(); });
     showOnTrigger(QStringLiteral("Signatories1"),
                   lazyWindow<QWidget>([this, &db] { return new admin::TfrmSignatories(db, this); }));
+    showOnTrigger(QStringLiteral("WithholdingTax1"),
+                  lazyWindow<QWidget>([this, &db] { return new reports::TfrmWTax2(db, this); }));
+    showOnTrigger(QStringLiteral("MonthlyInventory1"),
+                  lazyWindow<QWidget>([this, &db] { return new reports::TfrmMonthlyInventory(db, this); }));
+    showOnTrigger(QStringLiteral("ExpendituresperResponsibilityCenter1"),
+                  lazyWindow<QWidget>([this, &db] { return new reports::TfrmExpendituresResp(db, this); }));
 }
 
 void TfrmMain::raiseWindow(QWidget *window)

@@ -126,6 +126,9 @@ private slots:
             {"ReleaseReport1", "release::TfrmReleases"},
             {"ReportofChecks1", "reports::TfrmRCI"},
             {"tbReports", "reports::TfrmRCI"},
+            {"WithholdingTax1", "reports::TfrmWTax2"},
+            {"MonthlyInventory1", "reports::TfrmMonthlyInventory"},
+            {"ExpendituresperResponsibilityCenter1", "reports::TfrmExpendituresResp"},
         };
         for (const auto &[entry, cls] : rows)
             QTest::newRow(entry) << QString::fromLatin1(entry) << QString::fromLatin1(cls);
