@@ -7,6 +7,7 @@
 #include "banking/TfrmBanks.h"
 #include "banking/TfrmBooklets.h"
 #include "banking/TfrmRespCenters.h"
+#include "checks/TfrmADA.h"
 #include "checks/TfrmCheckWriter.h"
 #include "release/TfrmRelease.h"
 #include "release/TfrmReleases.h"
@@ -204,6 +205,8 @@ void TfrmMain::createWindows()
         window->setWindowState(Qt::WindowNoState);
         raiseWindow(window);
     });
+    showOnTrigger(QStringLiteral("ToolButton4"),
+                  lazyWindow<QWidget>([this, &db] { return new checks::TfrmADA(db, this); }));
     showOnTrigger(QStringLiteral("ToolButton3"),
                   lazyWindow<QWidget>([this, &db] { return new release::TfrmRelease(db, this); }));
     showOnTrigger(QStringLiteral("CheckBooklets1"),
