@@ -22,6 +22,10 @@ QFont formFont(const QStringList &families, int points, bool bold)
     QFont font(families.first(), points);
     font.setFamilies(families);
     font.setBold(bold);
+    // Letters one by one, as printing on Windows sets them: no ligatures ("fi", "ti") and no
+    // kerning, so that the words keep their letters when read back from a PDF.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    font.setKerning(false);
     return font;
 }
 

@@ -4,6 +4,8 @@
 #include "data/Settings.h"
 #include "print/Render.h"
 #include <QFontInfo>
+#include <QRawFont>
+#include <QtEndian>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -20,6 +22,20 @@ checks::AdaFormTexts texts()
 {
     return {"CITY OF VALDORA", "RIZAL AVENUE, VALDORA CITY", "CITY OF VALDORA GENERAL FUND", "0012-3456-78",
             "LAND BANK OF THE PHILIPPINES", "VALDORA"};
+}
+
+// How far below a text's top a PDF reader puts the top of its words, in millimetres. The form puts
+// a text's cell top at its position and the baseline one ascent below, as printing on Windows does
+// (for Calibri and Carlito the ascent of the OS/2 table, 0.952 em); a PDF reader starts the word
+// box at the font's ascender line (the hhea table, 0.75 em for Carlito).
+qreal readerTopGap(const QFont &font)
+{
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray hhea = raw.fontTable("hhea");
+    if (hhea.size() < 6)
+        qFatal("no hhea table in %s", qPrintable(raw.familyName()));
+    const qreal ascender = qFromBigEndian<qint16>(hhea.constData() + 4) / raw.unitsPerEm();
+    return (raw.ascent() / raw.pixelSize() - ascender) * font.pointSizeF() * 25.4 / 72;
 }
 
 } // namespace
@@ -187,7 +203,11 @@ private slots:
         proc.start(pdftotext, {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
         QVERIFY(proc.waitForFinished(30000));
         const QString html = QString::fromUtf8(proc.readAllStandardOutput());
-        QVERIFY(html.contains(QRegularExpression(R"(<page width="595\.4\d*" height="468(\.0*)?")")));
+        static const QRegularExpression pageSize(R"re(<page width="([\d.]+)" height="([\d.]+)")re");
+        const auto size = pageSize.match(html);
+        QVERIFY2(size.hasMatch() && qAbs(size.captured(1).toDouble() - 210.06 * 72 / 25.4) < 0.5
+                     && qAbs(size.captured(2).toDouble() - 165.1 * 72 / 25.4) < 0.5,
+                 qPrintable(html.left(400)));
 
         struct Word { QString text; QRectF box; };   // millimetres from the paper's corner
         QList<Word> words;
@@ -209,29 +229,29 @@ private slots:
                 if (same)
                     return words[i].box.united(words[i + parts.size() - 1].box);
             }
-            qWarning("%s is not in the PDF", qPrintable(text));
+            qWarning("%s is not in the PDF: %s", qPrintable(text), qPrintable([&] { QStringList all; for (const Word &w : words) all << w.text; return all.join(QLatin1Char('|')); }()));
             return QRectF(-1000, -1000, 0, 0);
         };
         const auto near = [](qreal found, qreal expected) { return qAbs(found - expected) <= 0.5; };
-        const auto at = [&](const QString &text, qreal top, qreal left) {
-            const QRectF box = run(text);
-            return std::make_pair(near(box.top(), kMargin + top) && near(box.left(), kMargin + left),
-                                  QStringLiteral("%1 at %2,%3 mm").arg(text).arg(box.left()).arg(box.top()));
-        };
+        const print::Page p = page();
+        const qreal calibriGap = readerTopGap(named(p, "AMOUNT").font);
 
         const QRectF agency = run("CITY OF VALDORA");
-        QVERIFY2(near(agency.center().x(), kMargin + 184.7 / 2) && near(agency.top(), kMargin + 0.3),
+        QVERIFY2(near(agency.center().x(), kMargin + 184.7 / 2)
+                     && near(agency.top(), kMargin + 0.3 + readerTopGap(named(p, "AGENCYNAME").font)),
                  qPrintable(QStringLiteral("agency centred at %1, top %2").arg(agency.center().x()).arg(agency.top())));
         for (const auto &[text, top, left] : {std::tuple<QString, qreal, qreal>{"ONE THOUSAND", 55.0, 27.0},
+                                              {"Representing:", 64.8, 2.1},
                                               {"Signature Verified by:", 124.6, 2.1},
                                               {"Posted by:", 124.6, 52.4},
                                               {"Checked by:", 124.6, 97.4},
                                               {"Approved by:", 124.6, 147.6}}) {
-            const auto [ok, found] = at(text, top, left);
-            QVERIFY2(ok, qPrintable(found));
+            const QRectF box = run(text);
+            QVERIFY2(near(box.top(), kMargin + top + calibriGap) && near(box.left(), kMargin + left),
+                     qPrintable(QStringLiteral("%1 at %2,%3 mm").arg(text).arg(box.left()).arg(box.top())));
         }
         const QRectF amount = run("ONE THOUSAND TWO HUNDRED THIRTY FOUR PESOS AND 50/100 (1,234.50)");
-        QVERIFY(near(amount.top(), kMargin + 55.0));
+        QVERIFY(near(amount.top(), kMargin + 55.0 + calibriGap));
     }
 };
 
