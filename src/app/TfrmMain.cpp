@@ -8,6 +8,7 @@
 #include "banking/TfrmBanks.h"
 #include "banking/TfrmBooklets.h"
 #include "banking/TfrmRespCenters.h"
+#include "checks/TfrmADA.h"
 #include "checks/TfrmCheckWriter.h"
 #include "reports/TfrmRCI.h"
 #include "release/TfrmRelease.h"
@@ -215,6 +216,8 @@ void TfrmMain::createWindows()
         rci->setCheckOpener([checkWriter](const QString &checkNum) { checkWriter()->openCheck(checkNum); });
         return rci;
     }));
+    showOnTrigger(QStringLiteral("ToolButton4"),
+                  lazyWindow<QWidget>([this, &db] { return new checks::TfrmADA(db, this); }));
     showOnTrigger(QStringLiteral("ToolButton3"),
                   lazyWindow<QWidget>([this, &db] { return new release::TfrmRelease(db, this); }));
     showOnTrigger(QStringLiteral("CheckBooklets1"),

@@ -28,6 +28,13 @@ namespace settings {
 inline constexpr TextSetting kHeader1{"INSTALLATION", "HEADER1", "#"};      // the organisation's name
 inline constexpr TextSetting kHeader2{"INSTALLATION", "HEADER2", "#"};      // its address line
 inline constexpr TextSetting kBackupKey{"INSTALLATION", "BACKUPKEY", ""};  // 64 hexadecimal digits; see backupKey()
+// The fixed texts of the printed ADA form, empty when not set.
+inline constexpr TextSetting kAdaAgencyName{"INSTALLATION", "ADAAGENCYNAME", ""};        // name of agency/entity
+inline constexpr TextSetting kAdaAgencyAddress{"INSTALLATION", "ADAAGENCYADDRESS", ""};  // its address
+inline constexpr TextSetting kAdaAccountName{"INSTALLATION", "ADAACCOUNTNAME", ""};      // the account debited:
+inline constexpr TextSetting kAdaAccountNumber{"INSTALLATION", "ADAACCOUNTNUMBER", ""};  //   name and number
+inline constexpr TextSetting kAdaBankName{"INSTALLATION", "ADABANKNAME", ""};            // depository bank
+inline constexpr TextSetting kAdaBankBranch{"INSTALLATION", "ADABANKBRANCH", ""};        //   and its branch
 
 // Connection.
 inline constexpr TextSetting kDbName{"DATABASE", "dbname", ""};            // database name given to the client

@@ -122,6 +122,7 @@ private slots:
             {"Signatories1", "admin::TfrmSignatories"},
             {"Checks1", "checks::TfrmCheckWriter"},
             {"ToolButton2", "checks::TfrmCheckWriter"},
+            {"ToolButton4", "checks::TfrmADA"},
             {"ToolButton3", "release::TfrmRelease"},
             {"ReleaseReport1", "release::TfrmReleases"},
             {"ReportofChecks1", "reports::TfrmRCI"},
