@@ -123,6 +123,9 @@ private slots:
             {"ToolButton2", "checks::TfrmCheckWriter"},
             {"ToolButton3", "release::TfrmRelease"},
             {"ReleaseReport1", "release::TfrmReleases"},
+            {"UserAdmin1", "admin::TfrmUserAdmin"},
+            {"DatabaseB1", "admin::TfrmBackup"},
+            {"DatabaseRestore1", "admin::TfrmRestore"},
         };
         for (const auto &[entry, cls] : rows)
             QTest::newRow(entry) << QString::fromLatin1(entry) << QString::fromLatin1(cls);
