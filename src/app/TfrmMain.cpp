@@ -2,7 +2,10 @@
 #include "admin/RoleApplication.h"
 #include "admin/TfrmSecMap.h"
 #include "admin/TdlgChangeTreasPass.h"
+#include "admin/TfrmBackup.h"
+#include "admin/TfrmRestore.h"
 #include "admin/TfrmSignatories.h"
+#include "admin/TfrmUserAdmin.h"
 #include "admin/TfrmUsers.h"
 #include "banking/TfrmBankDeposits.h"
 #include "banking/TfrmBanks.h"
@@ -237,6 +240,12 @@ void TfrmMain::createWindows()
                   lazyWindow<QWidget>([this, &db] { return new reports::TfrmMonthlyInventory(db, this); }));
     showOnTrigger(QStringLiteral("ExpendituresperResponsibilityCenter1"),
                   lazyWindow<QWidget>([this, &db] { return new reports::TfrmExpendituresResp(db, this); }));
+    showOnTrigger(QStringLiteral("UserAdmin1"),
+                  lazyWindow<QWidget>([this, &db] { return new admin::TfrmUserAdmin(db, this); }));
+    showOnTrigger(QStringLiteral("DatabaseB1"),
+                  lazyWindow<QWidget>([this, &db] { return new admin::TfrmBackup(db, this); }));
+    showOnTrigger(QStringLiteral("DatabaseRestore1"),
+                  lazyWindow<QWidget>([this] { return new admin::TfrmRestore(m_dm, this); }));
 }
 
 void TfrmMain::raiseWindow(QWidget *window)

@@ -130,6 +130,9 @@ private slots:
             {"WithholdingTax1", "reports::TfrmWTax2"},
             {"MonthlyInventory1", "reports::TfrmMonthlyInventory"},
             {"ExpendituresperResponsibilityCenter1", "reports::TfrmExpendituresResp"},
+            {"UserAdmin1", "admin::TfrmUserAdmin"},
+            {"DatabaseB1", "admin::TfrmBackup"},
+            {"DatabaseRestore1", "admin::TfrmRestore"},
         };
         for (const auto &[entry, cls] : rows)
             QTest::newRow(entry) << QString::fromLatin1(entry) << QString::fromLatin1(cls);
