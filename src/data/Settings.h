@@ -60,6 +60,10 @@ inline constexpr IntegerSetting kStartYear{"SETTINGS", "STARTYEAR", 2006};   // 
 inline constexpr IntegerSetting kStartYearWithholding{"SETTINGS", "STARTYEAR", 2020};  // same key, tax report
 inline constexpr TextSetting kRciFooter{"SETTINGS", "RCIFOOTER", "1"};       // "2": two-box footer
 
+// The private release key (a PEM file) of the workstation that uploads new builds of the program;
+// a path relative to the program's folder, or absolute. Empty elsewhere.
+inline constexpr TextSetting kReleaseKey{"SETTINGS", "RELEASEKEY", ""};
+
 // Printing without a printer: the folder that receives the PDF files; empty means
 // defaultPdfFolder().
 inline constexpr TextSetting kPdfFolder{"PRINTING", "PDFFOLDER", ""};
