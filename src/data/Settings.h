@@ -71,6 +71,9 @@ inline constexpr TextSetting kRciFooter{"SETTINGS", "RCIFOOTER", "1"};       // 
 // that opens a saved one, "%f" standing for its path (empty: the desktop's default program).
 inline constexpr TextSetting kReportsDir{"SETTINGS", "REPORTSDIR", ""};
 inline constexpr TextSetting kSpreadsheet{"SETTINGS", "SPREADSHEET", ""};
+// The private release key (a PEM file) of the workstation that uploads new builds of the program;
+// a path relative to the program's folder, or absolute. Empty elsewhere.
+inline constexpr TextSetting kReleaseKey{"SETTINGS", "RELEASEKEY", ""};
 
 // Printing without a printer: the folder that receives the PDF files; empty means
 // defaultPdfFolder().

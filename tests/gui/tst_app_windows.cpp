@@ -3,7 +3,7 @@
 #include "TestDatabase.h"
 #include "admin/TfrmSecMap.h"
 #include "admin/TfrmUsers.h"
-#include "app/TdlgLogin.h"
+#include "shell/TdlgLogin.h"
 #include "app/TfrmMain.h"
 #include "data/Settings.h"
 #include "data/TDataModule1.h"
