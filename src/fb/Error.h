@@ -17,6 +17,9 @@ public:
     // True when the connection to the server is gone (the server stopped or restarted, the network
     // failed, the attachment was shut down): any of the network error codes in the status vector.
     bool isConnectionLost() const { return m_connectionLost; }
+    // True when the failure is a row that another transaction has changed and not yet committed
+    // (transactions here do not wait for one another).
+    bool isUpdateConflict() const;
 
 private:
     QString m_text;
