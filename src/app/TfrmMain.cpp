@@ -1,14 +1,23 @@
 #include "app/TfrmMain.h"
 #include "admin/TfrmSecMap.h"
 #include "admin/TdlgChangeTreasPass.h"
+#include "admin/TfrmBackup.h"
+#include "admin/TfrmRestore.h"
 #include "admin/TfrmSignatories.h"
+#include "admin/TfrmUserAdmin.h"
 #include "admin/TfrmUsers.h"
+#include "banking/TfrmBankDeposits.h"
 #include "banking/TfrmBanks.h"
 #include "banking/TfrmBooklets.h"
 #include "banking/TfrmRespCenters.h"
+#include "checks/TfrmADA.h"
 #include "checks/TfrmCheckWriter.h"
+#include "reports/TfrmRCI.h"
 #include "release/TfrmRelease.h"
 #include "release/TfrmReleases.h"
+#include "reports/TfrmExpendituresResp.h"
+#include "reports/TfrmMonthlyInventory.h"
+#include "reports/TfrmWTax2.h"
 #include "data/TDataModule1.h"
 #include "ui/TfrmLookup.h"
 #include <QAction>
@@ -91,16 +100,26 @@ void TfrmMain::createWindows()
     });
     showOnTrigger(QStringLiteral("ResponsibilityCenters1"),
                   lazyWindow<QWidget>([this, &db] { return new banking::TfrmRespCenters(db, this); }));
-    auto checkWriter = lazyWindow<QWidget>([this, &db] { return new checks::TfrmCheckWriter(db, this); });
+    auto checkWriter =
+        lazyWindow<checks::TfrmCheckWriter>([this, &db] { return new checks::TfrmCheckWriter(db, this); });
     onTrigger(QStringLiteral("Checks1"), [checkWriter] {
         QWidget *window = checkWriter();
         window->setWindowState(Qt::WindowNoState);
         raiseWindow(window);
     });
+    showOnTrigger(QStringLiteral("ReportofChecks1"), lazyWindow<QWidget>([this, &db, checkWriter] {
+        auto *rci = new reports::TfrmRCI(db, this);
+        rci->setCheckOpener([checkWriter](const QString &checkNum) { checkWriter()->openCheck(checkNum); });
+        return rci;
+    }));
+    showOnTrigger(QStringLiteral("ToolButton4"),
+                  lazyWindow<QWidget>([this, &db] { return new checks::TfrmADA(db, this); }));
     showOnTrigger(QStringLiteral("ToolButton3"),
                   lazyWindow<QWidget>([this, &db] { return new release::TfrmRelease(db, this); }));
     showOnTrigger(QStringLiteral("CheckBooklets1"),
                   lazyWindow<QWidget>([this, &db] { return new banking::TfrmBooklets(db, this); }));
+    showOnTrigger(QStringLiteral("Deposits1"),
+                  lazyWindow<QWidget>([this, &db] { return new banking::TfrmBankDeposits(db, this); }));
     showOnTrigger(QStringLiteral("ReleaseReport1"),
                   lazyWindow<QWidget>([this, &db] { return new release::TfrmReleases(db, this); }));
     auto changeTreasPass =
@@ -108,6 +127,18 @@ void TfrmMain::createWindows()
     onTrigger(QStringLiteral("ChangeTreasurersPassword1"), [changeTreasPass] { changeTreasPass()->execute(); });
     showOnTrigger(QStringLiteral("Signatories1"),
                   lazyWindow<QWidget>([this, &db] { return new admin::TfrmSignatories(db, this); }));
+    showOnTrigger(QStringLiteral("WithholdingTax1"),
+                  lazyWindow<QWidget>([this, &db] { return new reports::TfrmWTax2(db, this); }));
+    showOnTrigger(QStringLiteral("MonthlyInventory1"),
+                  lazyWindow<QWidget>([this, &db] { return new reports::TfrmMonthlyInventory(db, this); }));
+    showOnTrigger(QStringLiteral("ExpendituresperResponsibilityCenter1"),
+                  lazyWindow<QWidget>([this, &db] { return new reports::TfrmExpendituresResp(db, this); }));
+    showOnTrigger(QStringLiteral("UserAdmin1"),
+                  lazyWindow<QWidget>([this, &db] { return new admin::TfrmUserAdmin(db, this); }));
+    showOnTrigger(QStringLiteral("DatabaseB1"),
+                  lazyWindow<QWidget>([this, &db] { return new admin::TfrmBackup(db, this); }));
+    showOnTrigger(QStringLiteral("DatabaseRestore1"),
+                  lazyWindow<QWidget>([this] { return new admin::TfrmRestore(m_dm, this); }));
 }
 
 void TfrmMain::loggedIn()

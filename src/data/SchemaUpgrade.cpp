@@ -66,6 +66,10 @@ const QStringList &connectionStatements()
         // The allotment classes offered for a check ("MOOE" among them) are longer than the
         // three characters the column once had.
         QStringLiteral("ALTER TABLE CHECKS ALTER ALLOTMENT TYPE CHAR(10)"),
+        // An ADA takes the payee (500 characters), the voucher number (60) and the voucher's
+        // particulars (500) that the ADA window allows.
+        QStringLiteral("ALTER TABLE ADA ALTER PAYEE TYPE CHAR(500), ALTER DVNUM TYPE CHAR(60), "
+                       "ALTER REMARKS TYPE CHAR(500)"),
     };
     return statements;
 }

@@ -46,6 +46,11 @@ void TDataModule1::connectTo(const QString &databaseName)
     open();
 }
 
+void TDataModule1::closeForRestore()
+{
+    closeConnection();
+}
+
 void TDataModule1::beforeConnect()
 {
     m_databaseName = Settings::read(settings::kDbName);

@@ -69,6 +69,10 @@ public:
     // Opens the named database instead of the settings file's one, then runs the after-connect
     // steps (the command-line upgrade).
     void connectTo(const QString &databaseName);
+    // Closes the connection while the database file itself is replaced (a restore) and keeps the
+    // session: no after-disconnect step runs, the account stays set, and setConnected(true) opens
+    // the connection again.
+    void closeForRestore();
 
     // The idle time-out: closes the connection, shows "Disconnected from" + name in panel 1, clears
     // the connection parameters and sends idleTimedOut(kIdleMessage). Nothing arms it: the
