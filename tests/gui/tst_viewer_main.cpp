@@ -12,7 +12,16 @@
 #include "shell/TdlgLogin.h"
 #include "ui/TestSeams.h"
 #include "viewer/TfrmMain.h"
+#include "core/Dates.h"
+#include "print/PrintOutput.h"
+#include "reports/TfrmRCI.h"
+#include "sheet/Output.h"
+#include "sheet/SpreadsheetApp.h"
+#include "sheet/Workbook.h"
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolBar>
@@ -86,11 +95,18 @@ class TestViewerMain : public QObject {
     }
 
 private slots:
-    void initTestCase() { TestSeams::setTestMode(true); }
+    void initTestCase()
+    {
+        TestSeams::setTestMode(true);
+        print::PrintOutput::setTestMode(true);
+        sheet::SpreadsheetApp::setTestMode(true);
+    }
 
     void init()
     {
         TestSeams::reset();
+        print::PrintOutput::clearRequests();
+        sheet::SpreadsheetApp::clearRequests();
         QFile::remove(iniPath("Trovelist"));
         QFile::remove(iniPath("Paytrove"));
         m_database = std::make_unique<TestDatabase>();   // the base tables only
@@ -190,6 +206,91 @@ private slots:
         login(*m_main, QStringLiteral("CLERK"));
         QCOMPARE(action("tbReports")->isEnabled(), reports);
         QCOMPARE(menuOutline(m_main->fullMenu(), true), visible);
+    }
+
+    // After the first login on a base database: the report of a month from the menu's window, listed by
+    // date then number, with the edition's grid, signatory, layouts and workbook heading.
+    void reportOnABaseDatabase()
+    {
+        login(*m_main, QStringLiteral("SYSDBA"));
+        QTemporaryDir out;
+        Settings::write(keys::kReportsDir, out.path());
+        const auto exec = [this](const QString &sql, const fb::Params &params) {
+            fb::Transaction tr(db());
+            tr.start();
+            tr.execute(sql, params);
+            tr.commit();
+        };
+        exec(QStringLiteral("INSERT INTO BANK (BANKCODE, BANKNAME) VALUES ('LBP', 'LAND BANK')"), {});
+        exec(QStringLiteral("INSERT INTO BANKACCOUNTS (BANKCODE, ACCTNUM, DESCRIPTION, FUNDCODE) "
+                            "VALUES ('LBP', '0012-3456-78', 'General Fund', '100')"), {});
+        exec(QStringLiteral("INSERT INTO CONFIG (PARAMNAME, PARAMVALUE) VALUES ('ACCOUNTANT', 'MARIA SANTOS')"), {});
+        // Two checks of one day by number; an earlier day's higher number before them.
+        for (const auto &[number, day] : {std::pair{"0000105", 4}, {"0000102", 4}, {"0000109", 2}, {"0000101", 20}})
+            exec(QStringLiteral("INSERT INTO CHECKS (CHECKNUM, BANKCODE, ACCTNUM, CHECKDATE, PAYEE, AMOUNT, REMARKS, "
+                                "RELEASEDATE, RESPCENTER) VALUES (?, 'LBP', '0012-3456-78', ?, 'JUAN DELA CRUZ', 100, "
+                                "?, ?, '1011')"),
+                 {QString::fromLatin1(number), QDate(2024, 3, day), QString(150, QLatin1Char('x')), QDate(2024, 3, 25)});
+
+        action("tbReports")->trigger();
+        reports::TfrmRCI *w = m_main->reportWindow();
+        QVERIFY(w->isVisible());
+        auto *years = guitest::child<QListWidget>(*w, "lstYear");
+        QCOMPARE(years->item(0)->text(), QStringLiteral("2013"));
+        QCOMPARE(years->item(years->count() - 1)->text(), QString::number(QDate::currentDate().year() + 1));
+        for (const char *hidden : {"chkPerRespCenter", "btnSelect", "lblFundName", "lblFundNameCaption"})
+            QVERIFY2(!guitest::child<QWidget>(*w, hidden)->isVisible(), hidden);
+        QCOMPARE(guitest::text(*w, "lblLastRow"), QStringLiteral("No. of Lines"));
+        years->setCurrentRow(2024 - 2013);
+        guitest::child<QListWidget>(*w, "lstMonth")->setCurrentRow(2);
+        guitest::child<QListWidget>(*w, "lstAcct")->setCurrentRow(0);
+        guitest::click(*w, "BitBtn1");
+        QVERIFY2(guitest::errorBoxes().isEmpty(), qPrintable(guitest::errorBoxes().join(" | ")));
+
+        auto *grid = guitest::child<QTableView>(*w, "DBGrid1");
+        QStringList titles;   // in the order shown, with their widths
+        for (int v = 0; v < grid->horizontalHeader()->count(); ++v) {
+            const int c = grid->horizontalHeader()->logicalIndex(v);
+            if (!grid->isColumnHidden(c))
+                titles << grid->model()->headerData(c, Qt::Horizontal).toString() + QLatin1Char(' ')
+                              + QString::number(grid->columnWidth(c));
+        }
+        QCOMPARE(titles, (QStringList{"CheckNum 95", "Date 80", "RespCenter 80", "Payee 275", "Particulars 300",
+                                      "Amount 100"}));
+        QStringList numbers;
+        for (const QString &row : guitest::gridTexts(grid))
+            numbers << row.section(QLatin1Char('|'), 0, 0);
+        QCOMPARE(numbers, (QStringList{"0000109", "0000102", "0000105", "0000101"}));
+        QCOMPARE(w->rows().text(0, QStringLiteral("Particulars")).size(), 100);
+        QCOMPARE(guitest::text(*w, "edtReceiver"), QStringLiteral("MARIA SANTOS"));
+
+        guitest::child<QAction>(*w, "Landscape1")->trigger();
+        QCOMPARE(print::PrintOutput::requests().size(), 1);
+        const QStringList texts = print::PrintOutput::requests().first().pages.first().texts();
+        QVERIFY(texts.contains(QStringLiteral("Responsibility\nCenter")));
+        QVERIFY(!texts.contains(QStringLiteral("Remarks")));
+        QVERIFY(!texts.contains(QStringLiteral("Allot.\nClass")));
+
+        // The edition exports from the template only: it is put beside the test program meanwhile.
+        const QString templatePath = QDir(sheet::templatesFolder()).filePath(QStringLiteral("rci.xlsx"));
+        QFile::remove(templatePath);
+        guitest::trigger(*w, "btnExport");
+        QCOMPARE(guitest::errorBoxes(), QStringList{QStringLiteral("The template \"%1\" was not found.").arg(templatePath)});
+        QVERIFY(sheet::SpreadsheetApp::requests().isEmpty());
+        TestSeams::reset();
+        QDir().mkpath(sheet::templatesFolder());
+        QVERIFY(QFile::copy(QStringLiteral(PAYTROVE_BINARY_DIR "/templates/rci.xlsx"), templatePath));
+        guitest::trigger(*w, "btnExport");
+        QFile::remove(templatePath);
+        QVERIFY2(guitest::errorBoxes().isEmpty(), qPrintable(guitest::errorBoxes().join(" | ")));
+        QCOMPARE(sheet::SpreadsheetApp::requests().size(), 1);
+        sheet::Workbook book = sheet::Workbook::open(sheet::SpreadsheetApp::requests().first().path);
+        sheet::Worksheet &sheet1 = book.sheet(QStringLiteral("Sheet1"));
+        QCOMPARE(sheet1.text(QStringLiteral("A4")), QStringLiteral("CITY OF SAN ISIDRO"));
+        QCOMPARE(sheet1.text(QStringLiteral("A5")), QStringLiteral("Period Covered:  March 2024"));
+        QCOMPARE(sheet1.text(QStringLiteral("B6")), QStringLiteral("General Fund"));
+        QCOMPARE(sheet1.text(QStringLiteral("C7")), QStringLiteral("LBP 0012-3456-78"));
+        QVERIFY(sheet1.text(QStringLiteral("F7")).isEmpty());
     }
 
     // Paytrove and Trovelist on one workstation: two settings files, two upgrade levels, two last
