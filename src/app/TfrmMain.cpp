@@ -15,8 +15,10 @@
 #include "core/IniFile.h"
 #include "data/Settings.h"
 #include "data/TDataModule1.h"
+#include "fb/Error.h"
 #include "ui/MessageBox.h"
 #include "ui/PageSwitcher.h"
+#include "ui/RunTransaction.h"
 #include "ui/TfrmLookup.h"
 #include <QAction>
 #include <QApplication>
@@ -167,11 +169,18 @@ TfrmMain::TfrmMain(data::TDataModule1 &dm, QWidget *parent) : QMainWindow(parent
             [this](const QString &text) { ui::MessageBox::error(this, text); });
     connect(&m_dm, &data::TDataModule1::idleTimedOut, this,
             [this](const QString &text) { ui::MessageBox::information(this, text); });
+    connect(&m_dm, &data::TDataModule1::adminPasswordNotStored, this,
+            [this](const QString &text) { ui::MessageBox::warning(this, text); });
+
+    ui::setConnectionLostHandler([this](QWidget *parent) { connectionLost(parent); });
 
     loggedOut();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    ui::setConnectionLostHandler({});
+}
 
 void TfrmMain::createWindows()
 {
@@ -465,6 +474,26 @@ void TfrmMain::loggedIn()
     action(QStringLiteral("ToolButton2"))->setEnabled(action(QStringLiteral("Checks1"))->isVisible());
     action(QStringLiteral("ToolButton4"))->setEnabled(true);
     action(QStringLiteral("ToolButton3"))->setEnabled(true);
+}
+
+// The server went away under the logged-in user (restarted, say). The user may connect again with
+// the same account and go on where the work was (every window keeps what it shows); otherwise, or
+// when that fails, the program returns to the logged-out state.
+void TfrmMain::connectionLost(QWidget *parent)
+{
+    if (!m_dm.connected())
+        return;
+    const QString question = ui::kConnectionLost + QStringLiteral("\n\nConnect again as %1?").arg(m_dm.userId());
+    if (ui::MessageBox::question(parent ? parent : this, question) == ui::MessageBox::Yes) {
+        try {
+            m_dm.reconnect();
+            return;
+        } catch (const fb::Error &e) {
+            ui::MessageBox::error(parent ? parent : this, e.text());   // reconnect() logged out
+            return;
+        }
+    }
+    m_dm.setConnected(false);   // the after-disconnect step logs out
 }
 
 void TfrmMain::loggedOut()

@@ -3,15 +3,15 @@
 #include "data/Settings.h"
 #include "data/TDataModule1.h"
 #include "print/PrintOutput.h"
+#include "ui/Application.h"
 #include "ui/FileDialog.h"
-#include <QApplication>
 #include <QScreen>
 #include <QCommandLineParser>
 #include <QFileInfo>
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
+    ui::Application application(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setApplicationName(QStringLiteral("Paytrove"));
     QApplication::setApplicationDisplayName(QStringLiteral("Paytrove"));   // the title of message boxes

@@ -28,16 +28,6 @@ namespace settings = data::settings;
 const QString kAdd = QStringLiteral("ADD");
 const QString kUpdate = QStringLiteral("UPDATE");
 
-// Puts a value read from the database into an upper-case field exactly as stored: the field's
-// validator would upper-case it, and a voucher number must match its voucher letter for letter.
-void setStoredText(QLineEdit *field, const QString &text)
-{
-    const QValidator *validator = field->validator();
-    field->setValidator(nullptr);
-    field->setText(text);
-    field->setValidator(validator);
-}
-
 } // namespace
 
 TfrmADA::TfrmADA(fb::Database &db, QWidget *parent)
@@ -178,8 +168,8 @@ void TfrmADA::grdDVDblClick()
     btnNewClick();
     m_ui->edtPayee->setText(m_queue->value(row, QStringLiteral("Payee")).toString());
     m_ui->edtAmount->setValue(m_queue->money(row, QStringLiteral("Amount")));
-    setStoredText(m_ui->edtVoucherNum, m_queue->value(row, QStringLiteral("DVNum")).toString());
-    setStoredText(m_ui->edtRespCenter, m_queue->value(row, QStringLiteral("RespCenter")).toString());
+    ui::setStoredText(m_ui->edtVoucherNum, m_queue->value(row, QStringLiteral("DVNum")).toString());
+    ui::setStoredText(m_ui->edtRespCenter, m_queue->value(row, QStringLiteral("RespCenter")).toString());
     m_ui->edtRemarks->setText(m_queue->value(row, QStringLiteral("Remarks")).toString());
 }
 
@@ -287,7 +277,7 @@ void TfrmADA::btnRespCenterClick()
     setLookup(QStringLiteral("SELECT CENTERCODE, NAME FROM COSTCENTER ORDER BY CENTERCODE"), {},
               QStringLiteral("CENTERCODE"));
     if (m_lookup->execute() == QDialog::Accepted)
-        setStoredText(m_ui->edtRespCenter, m_lookup->text(QStringLiteral("CENTERCODE")));
+        ui::setStoredText(m_ui->edtRespCenter, m_lookup->text(QStringLiteral("CENTERCODE")));
 }
 
 void TfrmADA::updateWords()
@@ -351,7 +341,7 @@ void TfrmADA::showStoredAda(const StoredAda &a)
     m_ui->edtPayee->setText(a.payee);
     m_ui->edtAmount->setValue(a.amount);
     m_ui->dtpADADate->setDate(a.adaDate);
-    setStoredText(m_ui->edtVoucherNum, a.dvNum);
+    ui::setStoredText(m_ui->edtVoucherNum, a.dvNum);
     m_ui->edtRespCenter->clear();
     m_ui->edtRemarks->setText(a.remarks);
     m_ui->lblAcctNum->setText(a.acctNum);

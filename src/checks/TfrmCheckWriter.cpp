@@ -99,6 +99,7 @@ TfrmCheckWriter::TfrmCheckWriter(fb::Database &db, QWidget *parent)
                          m_ui->edtAcctCode, m_ui->edtOBRNum, m_ui->edtTIN})
         e->setValidator(new ui::UpperCaseValidator(e));
     m_ui->cboAllotment->setCurrentIndex(-1);
+    m_ui->dtpCheckDate->setSpecialValueText(QStringLiteral(" "));   // shown for a check without a date
     m_ui->lblOBRNum->hide();
     m_ui->edtOBRNum->hide();
     m_ui->lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -321,7 +322,7 @@ void TfrmCheckWriter::btnSelectClick()
     if (!ui::runTransaction(this, m_tr, [&] { voucher = voucherWithholding(m_tr, dvNum); }))
         return;
     if (voucher) {
-        m_ui->edtDVNum->setText(dvNum);
+        ui::setStoredText(m_ui->edtDVNum, dvNum);
         m_ui->edtPayee->setText(m_selectPayee->SelectedPayee);
         m_ui->edtParticulars->setText(voucher->particulars);
         m_ui->edtAmount->setValue(m_selectPayee->SelectedAmount);
@@ -371,7 +372,7 @@ void TfrmCheckWriter::newCheckReset()
     m_ui->lblFormatCode->clear();
     m_ui->lblReprint->hide();
     m_lastNumberRead.clear();
-    m_openedNumber.clear();
+    m_opened = {};
 
     for (QLineEdit *e : {m_ui->edtCheckNo, m_ui->edtPayee, m_ui->edtDVNum, m_ui->edtParticulars, m_ui->edtRespCenter,
                          m_ui->edtAcctCode, m_ui->edtRemarks, m_ui->edtOBRNum})
@@ -410,7 +411,7 @@ void TfrmCheckWriter::openVoucher(int row)
     btnNewClick();
     m_ui->edtPayee->setText(m_queue->value(row, QStringLiteral("Payee")).toString());
     m_ui->edtAmount->setValue(m_queue->money(row, QStringLiteral("Amount")));
-    m_ui->edtDVNum->setText(m_queue->value(row, QStringLiteral("DVNum")).toString());
+    ui::setStoredText(m_ui->edtDVNum, m_queue->value(row, QStringLiteral("DVNum")).toString());
     m_ui->edtRespCenter->setText(m_queue->value(row, QStringLiteral("RespCenter")).toString());
     m_ui->edtParticulars->setText(m_queue->value(row, QStringLiteral("Remarks")).toString());
     m_ui->cboAllotment->setEditText(m_queue->value(row, QStringLiteral("AllotmentClass")).toString());
@@ -512,6 +513,8 @@ void TfrmCheckWriter::respCenterLookup()
 
 void TfrmCheckWriter::particularsLookup()
 {
+    if (m_ui->edtParticulars->isReadOnly())
+        return;   // a stored check's text is not replaced while it is locked
     setLookup(QStringLiteral("SELECT DISTINCT REMARKS FROM CHECKS WHERE REMARKS CONTAINING ? ORDER BY REMARKS"),
               {m_ui->edtParticulars->text()}, QStringLiteral("REMARKS"));
     if (m_lookup->execute() == QDialog::Accepted)
@@ -564,7 +567,8 @@ CheckEntry TfrmCheckWriter::pageEntry() const
     c.checkNum = m_ui->edtCheckNo->text();
     c.bankCode = m_ui->lblBank->text();
     c.acctNum = m_ui->lblAcctNum->text();
-    c.checkDate = m_ui->dtpCheckDate->date();
+    if (m_ui->dtpCheckDate->date() != m_ui->dtpCheckDate->minimumDate())
+        c.checkDate = m_ui->dtpCheckDate->date();
     c.payee = m_ui->edtPayee->text();
     c.amount = m_ui->edtAmount->value();
     c.particulars = m_ui->edtParticulars->text();
@@ -617,14 +621,23 @@ void TfrmCheckWriter::printAction(PrintOutput output)
         const CheckEntry entry = pageEntry();
         if (!validate(entry))
             return;
-        if (!ui::runTransaction(this, m_tr, [&] { issueCheck(m_tr, entry, m_lastNumberRead); }))
+        QStringList warnings;
+        if (!ui::runTransaction(this, m_tr, [&] { warnings = issueWarnings(m_tr, entry); }))
+            return;
+        if (!warnings.isEmpty()
+            && ui::MessageBox::question(this, warnings.join(QLatin1Char('\n')) + QStringLiteral("\n\nIssue this check?"))
+                   != ui::MessageBox::Yes)
+            return;
+        if (!ui::runTransaction(this, m_tr, [&] {
+                issueCheck(m_tr, entry, m_lastNumberRead);
+                m_opened = *checks::loadCheck(m_tr, entry.checkNum);
+            }))
             return;
         m_mode = kUpdate;
-        m_openedNumber = entry.checkNum;
         lockStoredCheck();
     } else {
         const QString format = m_ui->chkFormat->isChecked() ? m_ui->lblFormatCode->text() : QString();
-        ui::runTransaction(this, m_tr, [&] { storeFormatCode(m_tr, m_openedNumber, format); });
+        ui::runTransaction(this, m_tr, [&] { storeFormatCode(m_tr, m_opened.checkNum, format); });
     }
     const bool prepared = printCheckOutput(output);
     if (output == PrintOutput::Check)
@@ -653,11 +666,12 @@ void TfrmCheckWriter::loadCheck(const StoredCheck &c)
     m_ui->Button1->setEnabled(true);
     m_ui->lblBank->setText(c.bankCode);
     m_ui->edtCheckNo->setText(c.checkNum);
-    m_openedNumber = c.checkNum;
-    m_ui->edtPayee->setText(c.payee);
+    m_opened = c;
+    ui::setStoredText(m_ui->edtPayee, c.payee);
     m_ui->edtAmount->setValue(c.amount);
-    m_ui->dtpCheckDate->setDate(c.checkDate);
-    m_ui->edtDVNum->setText(c.dvNum);
+    // A check stored without a date shows an empty date (the picker's blank minimum).
+    m_ui->dtpCheckDate->setDate(c.checkDate.isValid() ? c.checkDate : m_ui->dtpCheckDate->minimumDate());
+    ui::setStoredText(m_ui->edtDVNum, c.dvNum);
     m_ui->edtParticulars->setText(c.particulars);
     m_ui->lblAcctNum->setText(c.acctNum);
     m_ui->edtSig1->setText(c.sig1);
@@ -665,10 +679,10 @@ void TfrmCheckWriter::loadCheck(const StoredCheck &c)
     m_ui->edtSig2->setText(c.sig2);
     m_ui->edtSig2Pos->setText(c.sig2Pos);
     m_ui->lblStatus->setText(c.status);
-    m_ui->edtRespCenter->setText(c.respCenter);
+    ui::setStoredText(m_ui->edtRespCenter, c.respCenter);
     m_ui->cboAllotment->setEditText(c.allotment);
-    m_ui->edtAcctCode->setText(c.acctCode);
-    m_ui->edtOBRNum->setText(c.obrNum);
+    ui::setStoredText(m_ui->edtAcctCode, c.acctCode);
+    ui::setStoredText(m_ui->edtOBRNum, c.obrNum);
     m_ui->edtRemarks->setText(c.remarks);
     m_ui->edtGross->setValue(c.gross);
     m_ui->edt8->setValue(c.wtax8);
@@ -679,7 +693,7 @@ void TfrmCheckWriter::loadCheck(const StoredCheck &c)
     m_ui->edt10->setValue(c.wtax10);
     m_ui->edtRetention->setValue(c.retention);
     m_ui->edtLD->setValue(c.lateDelivery);
-    m_ui->edtTIN->setText(c.tin);
+    ui::setStoredText(m_ui->edtTIN, c.tin);
     m_ui->lblFormatCode->setText(c.formatCode);
     m_ui->chkFormat->setChecked(!c.formatCode.isEmpty());
     m_ui->lblRelease->setText(releaseLine(c));
@@ -726,7 +740,7 @@ void TfrmCheckWriter::BitBtn3Click()
         != ui::MessageBox::Yes)
         return;
     CancelResult result{};
-    if (!ui::runTransaction(this, m_tr, [&] { result = cancelCheck(m_tr, m_openedNumber); }))
+    if (!ui::runTransaction(this, m_tr, [&] { result = cancelCheck(m_tr, m_opened.checkNum); }))
         return;
     m_queue->clear();
     if (result == CancelResult::NotStored)
@@ -758,13 +772,13 @@ void TfrmCheckWriter::btnSaveClick()
 {
     m_ui->btnSave->setFocus();   // a field being typed in gives up its value
     const CheckEntry entry = pageEntry();
-    if (ui::runTransaction(this, m_tr, [&] { saveCorrections(m_tr, m_openedNumber, entry); }))
+    if (ui::runTransaction(this, m_tr, [&] { saveCorrections(m_tr, m_opened, entry); }))
         tsSelectShow();
 }
 
 void TfrmCheckWriter::Button2Click()
 {
-    if (ui::runTransaction(this, m_tr, [&] { attachVoucher(m_tr, m_openedNumber, m_ui->edtDVNum->text()); }))
+    if (ui::runTransaction(this, m_tr, [&] { attachVoucher(m_tr, m_opened.checkNum, m_ui->edtDVNum->text()); }))
         close();
 }
 

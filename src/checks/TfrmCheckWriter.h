@@ -118,7 +118,7 @@ private:
     // Trimmed LASTNUM of the booklet the number was drawn from; the issue advances it from there.
     QString m_lastNumberRead;
     // Number of the stored check on the page as it was opened or issued.
-    QString m_openedNumber;
+    StoredCheck m_opened;   // the stored check on the record page, as read
 };
 
 } // namespace checks

@@ -26,7 +26,8 @@ struct QueueRow {
 // otherwise "APPROVED".
 QString readyStatus(fb::Transaction &tr);
 
-// The vouchers with the ready status and no check number, ordered by DV number:
+// The vouchers with the ready status and no check number, and the vouchers with status
+// "CHECK_PRINTED" that still have a payee line without a check number, ordered by DV number:
 // - a voucher without payee lines gives one row with its payee and net amount (AMOUNT less
 //   TRANSTAXAMT, INCOMETAXAMT, RECOUP, RETENTION, BUSINESSTAX and OTHERS);
 // - a voucher with payee lines gives one row per line without a check number, in line order, with

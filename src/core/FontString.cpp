@@ -1,9 +1,12 @@
 #include "core/FontString.h"
 #include "core/Conversion.h"
+#include <algorithm>
 
 namespace core {
 
 namespace {
+
+constexpr int kMaxFontSize = 500;   // points or pixels
 
 struct NamedColor {
     const char *name;
@@ -132,7 +135,9 @@ FontSpec fontFromString(const QString &text, const FontSpec &base)
 
     const qsizetype p2 = commaPos(s);
     const QString sizeText = copy(s, 2, p2 - 2);
-    const int size = sizeText.isEmpty() ? 10 : strToInt(sizeText);
+    // A stored size beyond any printable font (points when positive, pixels when negative) is
+    // brought into range: the size sets how much is laid out and painted.
+    const int size = sizeText.isEmpty() ? 10 : std::clamp(strToInt(sizeText), -kMaxFontSize, kMaxFontSize);
     s.remove(0, p2);
 
     const qsizetype p3 = commaPos(s);

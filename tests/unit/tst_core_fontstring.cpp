@@ -129,6 +129,11 @@ void TestFontString::read_data()
                                               << 0 << QColor(Qt::black) << R"("Arial", 10, [], [clBlack])";
     QTest::newRow("zero size") << R"("Arial", 0, [], [clBlack])" << "Arial" << 10 << 0
                                << QColor(Qt::black) << R"("Arial", 10, [], [clBlack])";
+    // Sizes beyond any printable font are brought into range.
+    QTest::newRow("smallest integer size") << R"("Arial", -2147483648, [], [clBlack])" << "Arial" << -500 << 0
+                                           << QColor(Qt::black) << R"("Arial", -500, [], [clBlack])";
+    QTest::newRow("largest integer size") << R"("Arial", 2147483647, [], [clBlack])" << "Arial" << 500 << 0
+                                          << QColor(Qt::black) << R"("Arial", 500, [], [clBlack])";
 }
 
 void TestFontString::read()
