@@ -3,6 +3,7 @@
 #include "checks/CheckWriterData.h"
 #include "checks/IssueCheck.h"
 #include "checks/MoneyEdit.h"
+#include "checks/RecordLookups.h"
 #include "checks/VoucherQueue.h"
 #include "core/Text.h"
 #include "data/Settings.h"
@@ -187,9 +188,12 @@ void TfrmADA::btnADANumberClick()
 
 void TfrmADA::btnFindPayeeClick()
 {
-    setLookup(QStringLiteral("SELECT PAYEE, ADANUM, AMOUNT, BANKCODE, ACCTNUM FROM ADA WHERE PAYEE CONTAINING ? "
-                             "ORDER BY PAYEE"),
-              {m_ui->edtFindPayee->text()}, QStringLiteral("PAYEE"));
+    m_lookup->setQuery(QStringLiteral("SELECT PAYEE, ADANUM, AMOUNT, BANKCODE, ACCTNUM FROM ADA WHERE PAYEE CONTAINING ? "
+                                      "ORDER BY PAYEE"),
+                       {m_ui->edtFindPayee->text()});
+    m_lookup->SearchString = QStringLiteral("PAYEE");
+    m_lookup->ReturnField = QStringLiteral("PAYEE");
+    m_lookup->ExtendedField.clear();
     if (m_lookup->execute() != QDialog::Accepted)
         return;
     m_ui->edtADANumber->setText(m_lookup->text(QStringLiteral("ADANUM")));
@@ -226,29 +230,19 @@ void TfrmADA::newAdaReset()
     m_ui->edtPayee->setFocus();
 }
 
-void TfrmADA::setLookup(const QString &sql, const fb::Params &params, const QString &column)
-{
-    m_lookup->setQuery(sql, params);
-    m_lookup->SearchString = column;
-    m_lookup->ReturnField = column;
-    m_lookup->ExtendedField.clear();
-}
-
 void TfrmADA::btnBankAccountClick()
 {
-    setLookup(QStringLiteral("SELECT BANKCODE, ACCTNUM, DESCRIPTION, FUNDCODE FROM BANKACCOUNTS ORDER BY DESCRIPTION"),
-              {}, QStringLiteral("DESCRIPTION"));
-    m_lookup->ReturnField = QStringLiteral("BANKCODE");
-    if (m_lookup->execute() != QDialog::Accepted)
+    const std::optional<AccountChoice> account = chooseBankAccount(*m_lookup);
+    if (!account)
         return;
-    m_ui->lblBank->setText(m_lookup->text(QStringLiteral("BANKCODE")));
-    m_ui->lblAcctNum->setText(m_lookup->text(QStringLiteral("ACCTNUM")));
+    m_ui->lblBank->setText(account->bankCode);
+    m_ui->lblAcctNum->setText(account->acctNum);
     // A voucher number already there (taken from the queue) stays: replacing it would leave the
     // voucher unpaid, and payable again.
     if (!core::trimmed(m_ui->edtVoucherNum->text()).isEmpty())
         return;
     QString fund;
-    if (ui::runTransaction(this, m_tr, [&] { fund = accountFundCode(m_tr, m_ui->lblBank->text(), m_ui->lblAcctNum->text()); }))
+    if (ui::runTransaction(this, m_tr, [&] { fund = accountFundCode(m_tr, account->bankCode, account->acctNum); }))
         m_ui->edtVoucherNum->setText(voucherPrefix(fund, QDate::currentDate()));
 }
 
@@ -266,18 +260,14 @@ void TfrmADA::btnAddNewClick()
 
 void TfrmADA::btnPayeeClick()
 {
-    setLookup(QStringLiteral("SELECT DISTINCT PAYEE FROM CHECKS WHERE PAYEE CONTAINING ? AND PAYEE > '' ORDER BY PAYEE"),
-              {m_ui->edtPayee->text()}, QStringLiteral("PAYEE"));
-    if (m_lookup->execute() == QDialog::Accepted)
-        m_ui->edtPayee->setText(m_lookup->text(QStringLiteral("PAYEE")));
+    if (const std::optional<QString> payee = chooseCheckPayee(*m_lookup, m_ui->edtPayee->text()))
+        m_ui->edtPayee->setText(*payee);
 }
 
 void TfrmADA::btnRespCenterClick()
 {
-    setLookup(QStringLiteral("SELECT CENTERCODE, NAME FROM COSTCENTER ORDER BY CENTERCODE"), {},
-              QStringLiteral("CENTERCODE"));
-    if (m_lookup->execute() == QDialog::Accepted)
-        ui::setStoredText(m_ui->edtRespCenter, m_lookup->text(QStringLiteral("CENTERCODE")));
+    if (const std::optional<QString> center = chooseRespCenter(*m_lookup))
+        ui::setStoredText(m_ui->edtRespCenter, *center);
 }
 
 void TfrmADA::updateWords()

@@ -54,8 +54,6 @@ private:
     // Fields, date and lookups editable (a new ADA) or read-only (a stored one, "REPRINT" shown).
     void setRecordEditable(bool editable);
 
-    void setLookup(const QString &sql, const fb::Params &params, const QString &column);
-
     std::unique_ptr<Ui::TfrmADA> m_ui;
     fb::Transaction m_tr;
     ui::TfrmLookup *m_lookup;

@@ -6,6 +6,7 @@
 #include "checks/CheckWriterData.h"
 #include "checks/IssueCheck.h"
 #include "checks/MoneyEdit.h"
+#include "checks/RecordLookups.h"
 #include "checks/TfrmCheckNumber.h"
 #include "checks/TfrmSelectPayee.h"
 #include "checks/VoucherQueue.h"
@@ -427,13 +428,11 @@ void TfrmCheckWriter::setLookup(const QString &sql, const fb::Params &params, co
 
 void TfrmCheckWriter::btnBankAccountClick()
 {
-    setLookup(QStringLiteral("SELECT BANKCODE, ACCTNUM, DESCRIPTION, FUNDCODE FROM BANKACCOUNTS ORDER BY DESCRIPTION"),
-              {}, QStringLiteral("DESCRIPTION"));
-    m_lookup->ReturnField = QStringLiteral("BANKCODE");
-    if (m_lookup->execute() != QDialog::Accepted)
+    const std::optional<AccountChoice> account = chooseBankAccount(*m_lookup);
+    if (!account)
         return;
-    m_ui->lblBank->setText(m_lookup->text(QStringLiteral("BANKCODE")));
-    m_ui->lblAcctNum->setText(m_lookup->text(QStringLiteral("ACCTNUM")));
+    m_ui->lblBank->setText(account->bankCode);
+    m_ui->lblAcctNum->setText(account->acctNum);
     m_ui->edtCheckNo->setText(drawNumber(m_ui->lblAcctNum->text()));
     proposeForAccount(core::trimmed(m_ui->edtDVNum->text()).isEmpty());
 }
@@ -487,10 +486,8 @@ void TfrmCheckWriter::btnAddNewClick()
 
 void TfrmCheckWriter::btnPayeeClick()
 {
-    setLookup(QStringLiteral("SELECT DISTINCT PAYEE FROM CHECKS WHERE PAYEE CONTAINING ? AND PAYEE > '' ORDER BY PAYEE"),
-              {m_ui->edtPayee->text()}, QStringLiteral("PAYEE"));
-    if (m_lookup->execute() == QDialog::Accepted)
-        m_ui->edtPayee->setText(m_lookup->text(QStringLiteral("PAYEE")));
+    if (const std::optional<QString> payee = chooseCheckPayee(*m_lookup, m_ui->edtPayee->text()))
+        m_ui->edtPayee->setText(*payee);
 }
 
 void TfrmCheckWriter::btnSigClick(QLineEdit *name, QLineEdit *position)
@@ -505,10 +502,8 @@ void TfrmCheckWriter::btnSigClick(QLineEdit *name, QLineEdit *position)
 
 void TfrmCheckWriter::respCenterLookup()
 {
-    setLookup(QStringLiteral("SELECT CENTERCODE, NAME FROM COSTCENTER ORDER BY CENTERCODE"), {},
-              QStringLiteral("CENTERCODE"));
-    if (m_lookup->execute() == QDialog::Accepted)
-        m_ui->edtRespCenter->setText(m_lookup->text(QStringLiteral("CENTERCODE")));
+    if (const std::optional<QString> center = chooseRespCenter(*m_lookup))
+        m_ui->edtRespCenter->setText(*center);
 }
 
 void TfrmCheckWriter::particularsLookup()
