@@ -3,6 +3,7 @@
 #include "checks/CheckWriterData.h"
 #include "checks/IssueCheck.h"
 #include "checks/MoneyEdit.h"
+#include "checks/QueueSearch.h"
 #include "checks/RecordLookups.h"
 #include "checks/VoucherQueue.h"
 #include "core/Text.h"
@@ -15,7 +16,6 @@
 #include "ui/Validators.h"
 #include "ui/WindowParts.h"
 #include "ui_TfrmADA.h"
-#include <QKeyEvent>
 #include <QShowEvent>
 #include <QToolBar>
 
@@ -75,13 +75,12 @@ TfrmADA::TfrmADA(fb::Database &db, QWidget *parent)
     // Typed letters go in upper case.
     for (QLineEdit *e : {m_ui->edtFindPayee, m_ui->edtPayee, m_ui->edtVoucherNum, m_ui->edtRespCenter})
         e->setValidator(new ui::UpperCaseValidator(e));
-    m_ui->edtSearch->installEventFilter(this);
+    new QueueSearch(m_ui->edtSearch, m_ui->grdDV, *m_queue);
 
     connect(m_actClose, &QAction::triggered, this, &QWidget::close);
     connect(m_actBack, &QAction::triggered, this, &TfrmADA::tsSelectShow);
     connect(m_actNew, &QAction::triggered, this, &TfrmADA::btnNewClick);
     connect(m_ui->grdDV, &QAbstractItemView::doubleClicked, this, &TfrmADA::grdDVDblClick);
-    connect(m_ui->edtSearch, &QLineEdit::returnPressed, this, &TfrmADA::edtSearchEnter);
     connect(m_ui->btnRefresh, &QPushButton::clicked, this, &TfrmADA::rebuildQueue);
     connect(m_ui->btnADANumber, &QPushButton::clicked, this, &TfrmADA::btnADANumberClick);
     connect(m_ui->edtADANumber, &QLineEdit::returnPressed, this, &TfrmADA::btnADANumberClick);
@@ -137,28 +136,6 @@ void TfrmADA::rebuildBalances()
 {
     m_balances->clear();
     ui::runTransaction(this, m_tr, [&] { appendAccountBalances(m_tr, *m_balances); });
-}
-
-void TfrmADA::edtSearchEnter()
-{
-    if (const int row = findPayee(*m_queue, m_ui->edtSearch->text(), 0); row >= 0)
-        m_ui->grdDV->setCurrentIndex(m_queue->index(row, 0));
-}
-
-void TfrmADA::edtSearchF3()
-{
-    if (const int row = findPayee(*m_queue, m_ui->edtSearch->text(), m_ui->grdDV->currentIndex().row() + 1); row >= 0)
-        m_ui->grdDV->setCurrentIndex(m_queue->index(row, 0));
-}
-
-bool TfrmADA::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_ui->edtSearch && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3) {
-        edtSearchF3();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmADA::grdDVDblClick()

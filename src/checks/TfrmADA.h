@@ -26,7 +26,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Selection page.
@@ -35,8 +34,6 @@ private:
     void rebuildToday();
     void rebuildBalances();
     void grdDVDblClick();
-    void edtSearchEnter();
-    void edtSearchF3();
     void btnADANumberClick();
     void btnFindPayeeClick();
 
