@@ -67,6 +67,14 @@ inline constexpr IntegerSetting kStartYear{"SETTINGS", "STARTYEAR", 2006};   // 
 inline constexpr IntegerSetting kStartYearWithholding{"SETTINGS", "STARTYEAR", 2020};  // same key, tax report
 inline constexpr TextSetting kRciFooter{"SETTINGS", "RCIFOOTER", "1"};       // "2": two-box footer
 
+// Workbooks: the folder that receives them (empty: "reports" beside the program) and the command
+// that opens a saved one, "%f" standing for its path (empty: the desktop's default program).
+inline constexpr TextSetting kReportsDir{"SETTINGS", "REPORTSDIR", ""};
+inline constexpr TextSetting kSpreadsheet{"SETTINGS", "SPREADSHEET", ""};
+// The private release key (a PEM file) of the workstation that uploads new builds of the program;
+// a path relative to the program's folder, or absolute. Empty elsewhere.
+inline constexpr TextSetting kReleaseKey{"SETTINGS", "RELEASEKEY", ""};
+
 // Printing without a printer: the folder that receives the PDF files; empty means
 // defaultPdfFolder().
 inline constexpr TextSetting kPdfFolder{"PRINTING", "PDFFOLDER", ""};

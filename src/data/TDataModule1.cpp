@@ -12,7 +12,10 @@ const QString TDataModule1::kAdminPasswordNotStored =
     QStringLiteral("The administrator password has characters that the database cannot store. "
                    "It was not kept for backup and restore.");
 
-TDataModule1::TDataModule1(QObject *parent) : QObject(parent) {}
+TDataModule1::TDataModule1(const QStringList &connectionStatements, QObject *parent)
+    : QObject(parent), m_connectionStatements(connectionStatements)
+{
+}
 
 void TDataModule1::setParams(const QString &userId, const QString &password)
 {
@@ -58,6 +61,11 @@ void TDataModule1::connectTo(const QString &databaseName)
     open();
 }
 
+void TDataModule1::closeForRestore()
+{
+    closeConnection();
+}
+
 void TDataModule1::beforeConnect()
 {
     m_databaseName = Settings::read(settings::kDbName);
@@ -98,7 +106,7 @@ void TDataModule1::afterConnect()
                 }
             }
         }
-        runConnectionStatements(tr);
+        runConnectionStatements(tr, m_connectionStatements);
         newLevel = runUpgradeLevels(tr, level);
         grantAllToPublic(tr);
         tr.commit();

@@ -14,12 +14,12 @@ public:
     long code() const { return m_code; }
     // True when the failure is a violation of a primary key or unique constraint.
     bool isUniqueViolation() const;
-    // True when the failure is a row that another transaction has changed and not yet committed
-    // (transactions here do not wait for one another).
-    bool isUpdateConflict() const;
     // True when the connection to the server is gone (the server stopped or restarted, the network
     // failed, the attachment was shut down): any of the network error codes in the status vector.
     bool isConnectionLost() const { return m_connectionLost; }
+    // True when the failure is a row that another transaction has changed and not yet committed
+    // (transactions here do not wait for one another).
+    bool isUpdateConflict() const;
 
 private:
     QString m_text;

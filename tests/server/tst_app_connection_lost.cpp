@@ -3,7 +3,7 @@
 // check on screen is then printed with one more press, and stored once. Declining, or a failed
 // new connection, logs out. The connection is dropped from the server side by deleting the
 // attachment from MON$ATTACHMENTS through a second attachment.
-#include "app/TdlgLogin.h"
+#include "shell/TdlgLogin.h"
 #include "app/TfrmMain.h"
 #include "checks/TfrmCheckWriter.h"
 #include "data/Settings.h"
