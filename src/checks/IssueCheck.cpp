@@ -46,15 +46,13 @@ int writeCheckNumber(fb::Transaction &tr, const QString &sql, const fb::Params &
     }
 }
 
-namespace {
-
-// The row of this table (DV or DVPAYEES) is not paid: it names no check, or only a cancelled one
-// (cancelling leaves the number on the payee lines).
 QString unpaidCondition(const QString &table)
 {
     return QStringLiteral("(COALESCE(TRIM(%1.CHECKNUM), '') = '' OR EXISTS (SELECT 1 FROM CHECKS K "
                           "WHERE K.CHECKNUM = %1.CHECKNUM AND K.STATUS = 'CANCELLED'))").arg(table);
 }
+
+namespace {
 
 qint64 count(fb::Transaction &tr, const QString &sql, const fb::Params &params)
 {

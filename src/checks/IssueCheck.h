@@ -24,6 +24,11 @@ QStringList issueWarnings(fb::Transaction &tr, const CheckEntry &check);
 // "Voucher <dvNum> is already paid by check <checkNum>. ..."
 QString alreadyPaidMessage(const QString &dvNum, const QString &checkNum);
 
+// The SQL condition that the row of this table (DV or DVPAYEES, named so in the statement) is not
+// paid by a check: it names no check, or only a cancelled one (cancelling leaves the number on the
+// payee lines).
+QString unpaidCondition(const QString &table);
+
 // True when CHECKS already has a row with this number.
 bool checkNumberUsed(fb::Transaction &tr, const QString &checkNum);
 

@@ -6,6 +6,8 @@
 #include "checks/CheckWriterData.h"
 #include "checks/IssueCheck.h"
 #include "checks/MoneyEdit.h"
+#include "checks/QueueSearch.h"
+#include "checks/RecordLookups.h"
 #include "checks/TfrmCheckNumber.h"
 #include "checks/TfrmSelectPayee.h"
 #include "checks/VoucherQueue.h"
@@ -104,7 +106,10 @@ TfrmCheckWriter::TfrmCheckWriter(fb::Database &db, QWidget *parent)
     m_ui->edtOBRNum->hide();
     m_ui->lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_ui->lblNet->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_ui->edtSearch->installEventFilter(this);
+    // Enter on a voucher number typed exactly opens the voucher; otherwise the payees are searched.
+    (new QueueSearch(m_ui->edtSearch, m_ui->grdDV, *m_queue))->onEnter = [this](const QString &text) {
+        return openVoucherNumbered(text);
+    };
     m_ui->edtRespCenter->installEventFilter(this);
 
     connect(m_actClose, &QAction::triggered, this, &QWidget::close);
@@ -113,7 +118,6 @@ TfrmCheckWriter::TfrmCheckWriter(fb::Database &db, QWidget *parent)
     connect(m_actSelect, &QAction::triggered, this, &TfrmCheckWriter::btnSelectClick);
     connect(m_ui->grdDV, &QAbstractItemView::doubleClicked, this, &TfrmCheckWriter::grdDVDblClick);
     connect(m_ui->grdDV->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmCheckWriter::grdDVTitleClick);
-    connect(m_ui->edtSearch, &QLineEdit::returnPressed, this, &TfrmCheckWriter::edtSearchEnter);
     connect(m_ui->btnRefresh, &QPushButton::clicked, this, &TfrmCheckWriter::rebuildQueue);
     connect(m_actEnterCheckNumber, &QAction::triggered, this, &TfrmCheckWriter::EnterCheckNumberClick);
     connect(m_ui->grdToday, &QAbstractItemView::doubleClicked, this, &TfrmCheckWriter::grdTodayDblClick);
@@ -232,33 +236,20 @@ void TfrmCheckWriter::grdDVDblClick()
         openVoucher(row);
 }
 
-void TfrmCheckWriter::edtSearchEnter()
+bool TfrmCheckWriter::openVoucherNumbered(const QString &dvNum)
 {
-    const QString text = m_ui->edtSearch->text();
     for (int row = 0; row < m_queue->rowCount(); ++row) {
-        if (m_queue->value(row, QStringLiteral("DVNum")).toString() == text) {
+        if (m_queue->value(row, QStringLiteral("DVNum")).toString() == dvNum) {
             m_ui->grdDV->setCurrentIndex(m_queue->index(row, 0));
             openVoucher(row);
-            return;
+            return true;
         }
     }
-    if (const int row = findPayee(*m_queue, text, 0); row >= 0)
-        m_ui->grdDV->setCurrentIndex(m_queue->index(row, 0));
-}
-
-void TfrmCheckWriter::edtSearchF3()
-{
-    if (const int row = findPayee(*m_queue, m_ui->edtSearch->text(), m_ui->grdDV->currentIndex().row() + 1); row >= 0)
-        m_ui->grdDV->setCurrentIndex(m_queue->index(row, 0));
+    return false;
 }
 
 bool TfrmCheckWriter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_ui->edtSearch && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3) {
-        edtSearchF3();
-        return true;
-    }
     if (watched == m_ui->edtRespCenter && event->type() == QEvent::MouseButtonDblClick
         && !m_ui->edtRespCenter->isReadOnly()) {
         respCenterLookup();
@@ -427,13 +418,11 @@ void TfrmCheckWriter::setLookup(const QString &sql, const fb::Params &params, co
 
 void TfrmCheckWriter::btnBankAccountClick()
 {
-    setLookup(QStringLiteral("SELECT BANKCODE, ACCTNUM, DESCRIPTION, FUNDCODE FROM BANKACCOUNTS ORDER BY DESCRIPTION"),
-              {}, QStringLiteral("DESCRIPTION"));
-    m_lookup->ReturnField = QStringLiteral("BANKCODE");
-    if (m_lookup->execute() != QDialog::Accepted)
+    const std::optional<AccountChoice> account = chooseBankAccount(*m_lookup);
+    if (!account)
         return;
-    m_ui->lblBank->setText(m_lookup->text(QStringLiteral("BANKCODE")));
-    m_ui->lblAcctNum->setText(m_lookup->text(QStringLiteral("ACCTNUM")));
+    m_ui->lblBank->setText(account->bankCode);
+    m_ui->lblAcctNum->setText(account->acctNum);
     m_ui->edtCheckNo->setText(drawNumber(m_ui->lblAcctNum->text()));
     proposeForAccount(core::trimmed(m_ui->edtDVNum->text()).isEmpty());
 }
@@ -487,10 +476,8 @@ void TfrmCheckWriter::btnAddNewClick()
 
 void TfrmCheckWriter::btnPayeeClick()
 {
-    setLookup(QStringLiteral("SELECT DISTINCT PAYEE FROM CHECKS WHERE PAYEE CONTAINING ? AND PAYEE > '' ORDER BY PAYEE"),
-              {m_ui->edtPayee->text()}, QStringLiteral("PAYEE"));
-    if (m_lookup->execute() == QDialog::Accepted)
-        m_ui->edtPayee->setText(m_lookup->text(QStringLiteral("PAYEE")));
+    if (const std::optional<QString> payee = chooseCheckPayee(*m_lookup, m_ui->edtPayee->text()))
+        m_ui->edtPayee->setText(*payee);
 }
 
 void TfrmCheckWriter::btnSigClick(QLineEdit *name, QLineEdit *position)
@@ -505,10 +492,8 @@ void TfrmCheckWriter::btnSigClick(QLineEdit *name, QLineEdit *position)
 
 void TfrmCheckWriter::respCenterLookup()
 {
-    setLookup(QStringLiteral("SELECT CENTERCODE, NAME FROM COSTCENTER ORDER BY CENTERCODE"), {},
-              QStringLiteral("CENTERCODE"));
-    if (m_lookup->execute() == QDialog::Accepted)
-        m_ui->edtRespCenter->setText(m_lookup->text(QStringLiteral("CENTERCODE")));
+    if (const std::optional<QString> center = chooseRespCenter(*m_lookup))
+        m_ui->edtRespCenter->setText(*center);
 }
 
 void TfrmCheckWriter::particularsLookup()

@@ -51,8 +51,8 @@ private:
     void rebuildBalances();
     void grdDVDblClick();
     void grdDVTitleClick(int column);
-    void edtSearchEnter();
-    void edtSearchF3();
+    // Opens the queue's voucher with exactly this number; false when there is none.
+    bool openVoucherNumbered(const QString &dvNum);
     void EnterCheckNumberClick();
     void grdTodayDblClick();
     void btnCheckNumberClick();
