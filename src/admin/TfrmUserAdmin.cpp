@@ -68,7 +68,8 @@ bool TfrmUserAdmin::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_ui->tsUser && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // A focused button answers Enter itself ("Close" does not perform).
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !qobject_cast<QPushButton *>(focusWidget())) {
             m_ui->btnPerform->click();
             return true;
         }

@@ -8,6 +8,7 @@
 #include "data/TDataModule1.h"
 #include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
+#include <QSignalSpy>
 
 using namespace backuptest;
 using namespace guitest;
@@ -143,8 +144,11 @@ private slots:
         QVERIFY(m_dm->connected());
         ui::TestSeams::clearCalls();
 
+        QSignalSpy panels(m_dm.get(), &data::TDataModule1::statusPanelText);
         restore(w, backup);
         CHECK_MESSAGES({});
+        QCOMPARE(panels.at(0), (QList<QVariant>{1, QStringLiteral("Disconnected from ") + m_t->path()}));
+        QVERIFY(panels.contains(QList<QVariant>{1, QStringLiteral("Connected to ") + m_t->path()}));
         const QStringList lines = logLines(w);
         QCOMPARE(lines.first(), QStringLiteral("The previous database is kept as %1.").arg(oldFile()));
         QCOMPARE(lines.at(1), QStringLiteral("attached."));
