@@ -31,17 +31,6 @@ class TestAdminBackupWindows : public QObject {
         QCOMPARE(child<QPushButton>(w, "btnClose")->isVisible(), closeShown);
     }
 
-    // A backup of the program's database, made through the backup window.
-    void makeBackup(const char *name)
-    {
-        admin::TfrmBackup w(db());
-        w.show();
-        ui::FileDialog::setNextAnswer(file(name));
-        click(w, "btnStart");
-        WAIT_FOR_RUN(w);
-        ui::TestSeams::clearCalls();
-    }
-
     void restore(admin::TfrmRestore &w, const QString &backup)
     {
         ui::FileDialog::setNextAnswer(backup);
@@ -61,11 +50,7 @@ private slots:
         m_t = std::make_unique<TestDatabase>(TestDatabase::FullSchema);
         addVouchers(m_t->db(), 1, 50);
         m_t->db().detach();   // a database open elsewhere cannot be replaced
-        data::Settings::write(data::settings::kDbName, m_t->path());
-        data::Settings::write(data::settings::kUpgradeLevel, 7);
-        m_dm = std::make_unique<data::TDataModule1>();
-        m_dm->setParams(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
-        m_dm->setConnected(true);
+        m_dm = logIn(m_t->path(), QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
     }
     void cleanup()
     {
@@ -130,8 +115,9 @@ private slots:
 
     void restoreKeepsThePreviousDatabaseAndReconnects()
     {
-        makeBackup("fifty.fbk");
         const QString backup = file("fifty.fbk");
+        backUp(db(), backup);
+        ui::TestSeams::clearCalls();
         addVouchers(db(), 51, 60);
 
         admin::TfrmRestore w(*m_dm);

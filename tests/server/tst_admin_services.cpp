@@ -98,12 +98,8 @@ private slots:
         m_files = std::make_unique<QTemporaryDir>();
         m_s = std::make_unique<ServerDatabase>(TestDatabase::FullSchema);
         m_settings = std::make_unique<TestSettings>();
-        data::Settings::write(data::settings::kDbName, m_s->name());
-        data::Settings::write(data::settings::kUpgradeLevel, 7);
         data::Settings::write(data::settings::kBackupKey, kKeyHex);
-        m_dm = std::make_unique<data::TDataModule1>();
-        m_dm->setParams(kSysdba, ServerDatabase::sysdbaPassword());   // stores the administrator password
-        m_dm->setConnected(true);
+        m_dm = logIn(m_s->name(), kSysdba, ServerDatabase::sysdbaPassword());   // stores the administrator password
     }
     void cleanup()
     {
@@ -252,13 +248,7 @@ private slots:
     void restoreThroughTheServer()
     {
         addVouchers(db(), 1, 20);
-        {
-            admin::TfrmBackup w(db());
-            w.show();
-            ui::FileDialog::setNextAnswer(file("twenty.fbk"));
-            click(w, "btnStart");
-            WAIT_FOR_RUN(w);
-        }
+        backUp(db(), file("twenty.fbk"));
         addVouchers(db(), 21, 30);
         ui::TestSeams::clearCalls();
 
