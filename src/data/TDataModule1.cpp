@@ -64,6 +64,7 @@ void TDataModule1::connectTo(const QString &databaseName)
 void TDataModule1::closeForRestore()
 {
     closeConnection();
+    emit statusPanelText(ConnectionPanel, QStringLiteral("Disconnected from ") + m_databaseName);
 }
 
 void TDataModule1::beforeConnect()

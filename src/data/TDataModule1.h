@@ -78,8 +78,8 @@ public:
     // steps (the command-line upgrade).
     void connectTo(const QString &databaseName);
     // Closes the connection while the database file itself is replaced (a restore) and keeps the
-    // session: no after-disconnect step runs, the account stays set, and setConnected(true) opens
-    // the connection again.
+    // session: no after-disconnect step runs, the account stays set, status panel 1 says
+    // "Disconnected from" + name, and setConnected(true) opens the connection again.
     void closeForRestore();
 
     // The idle time-out: closes the connection, shows "Disconnected from" + name in panel 1, clears
