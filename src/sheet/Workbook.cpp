@@ -560,10 +560,13 @@ struct Workbook::Impl {
     bool date1904 = false;
 
     QString relsPart() const { return relsPathOf(workbookPart); }
+    // The relationship of a type, by its last word, so that both the transitional and the strict
+    // namespaces match.
     Rel *relOfType(const QString &type)
     {
+        const QString word = type.section(u'/', -1);
         for (auto &r : rels)
-            if (r.type == type)
+            if (r.type.section(u'/', -1) == word)
                 return &r;
         return nullptr;
     }
@@ -819,6 +822,8 @@ void Workbook::Impl::load(const QString &path)
     // The relationships of the sheets are written from the sheets' list.
     rels.erase(std::remove_if(rels.begin(), rels.end(), [](const Rel &r) { return r.type.endsWith(QStringLiteral("/worksheet")); }),
                rels.end());
+    for (const QString &part : std::as_const(sheetParts))
+        overrides.erase(part);
     if (sheets.empty())
         throw Error(QStringLiteral("The workbook %1 has no worksheet.").arg(QDir::toNativeSeparators(path)));
 
@@ -1839,6 +1844,10 @@ Worksheet &Workbook::copySheet(int source, int position, const QString &newName)
     to->rootName = from.rootName;
     to->rootAttrs = from.rootAttrs;
     to->head = from.head;
+    // A code name belongs to one sheet.
+    for (auto &n : to->head)
+        if (n.name == QStringLiteral("sheetPr"))
+            n.removeAttribute(QStringLiteral("codeName"));
     to->tail = from.tail;
     to->rows = from.rows;
     to->crossSheetFormulas = from.crossSheetFormulas;
@@ -1919,6 +1928,7 @@ void Workbook::deleteSheet(int index)
     }, &ws);
     d->removeSheetRelations(*ws.m_data);
     d->sheetParts.remove(ws.m_data->partName);
+    d->overrides.erase(ws.m_data->partName);
     d->byName.remove(gone.toCaseFolded());
     d->sheets.erase(d->sheets.begin() + index);
     if (d->activeTab > index || d->activeTab >= sheetCount())
@@ -1929,20 +1939,21 @@ void Workbook::deleteSheet(int index)
 
 namespace {
 
-// A part produced when the archive asks for it and dropped when it is written, so that only one
-// sheet's XML is held at a time.
+// A part produced when the archive first asks for it (its size, then its bytes) and dropped
+// once it is written: the archive takes the parts one after the other, so only one sheet's XML
+// is held at a time. Knowing the size keeps the archive free of Zip64 extensions.
 struct PartSource {
     std::function<QByteArray()> produce;
     QByteArray data;
+    qsizetype size = -1;
     qsizetype offset = 0;
-    bool produced = false;
     zip_error_t error;
 
     void ensure()
     {
-        if (!produced) {
+        if (size < 0 || data.size() != size) {
             data = produce();
-            produced = true;
+            size = data.size();
         }
     }
 };
@@ -1963,11 +1974,15 @@ zip_int64_t partCallback(void *userdata, void *buf, zip_uint64_t len, zip_source
             return zip_int64_t(n);
         }
         case ZIP_SOURCE_CLOSE:
-            p->data = QByteArray();
+            p->data = QByteArray();   // the size stays known
             return 0;
         case ZIP_SOURCE_STAT: {
             auto *st = static_cast<zip_stat_t *>(buf);
+            if (p->size < 0)
+                p->ensure();
             zip_stat_init(st);
+            st->size = zip_uint64_t(p->size);
+            st->valid |= ZIP_STAT_SIZE;
             st->mtime = time(nullptr);
             st->valid |= ZIP_STAT_MTIME;
             return sizeof(zip_stat_t);
