@@ -28,6 +28,13 @@ namespace settings {
 inline constexpr TextSetting kHeader1{"INSTALLATION", "HEADER1", "#"};      // the organisation's name
 inline constexpr TextSetting kHeader2{"INSTALLATION", "HEADER2", "#"};      // its address line
 inline constexpr TextSetting kBackupKey{"INSTALLATION", "BACKUPKEY", ""};  // 64 hexadecimal digits; see backupKey()
+// The fixed texts of the printed ADA form, empty when not set.
+inline constexpr TextSetting kAdaAgencyName{"INSTALLATION", "ADAAGENCYNAME", ""};        // name of agency/entity
+inline constexpr TextSetting kAdaAgencyAddress{"INSTALLATION", "ADAAGENCYADDRESS", ""};  // its address
+inline constexpr TextSetting kAdaAccountName{"INSTALLATION", "ADAACCOUNTNAME", ""};      // the account debited:
+inline constexpr TextSetting kAdaAccountNumber{"INSTALLATION", "ADAACCOUNTNUMBER", ""};  //   name and number
+inline constexpr TextSetting kAdaBankName{"INSTALLATION", "ADABANKNAME", ""};            // depository bank
+inline constexpr TextSetting kAdaBankBranch{"INSTALLATION", "ADABANKBRANCH", ""};        //   and its branch
 
 // Connection.
 inline constexpr TextSetting kDbName{"DATABASE", "dbname", ""};            // database name given to the client
@@ -59,6 +66,14 @@ inline constexpr IntegerSetting kMonthInvYear{"SAVE", "MonthInvYear", 0};
 inline constexpr IntegerSetting kStartYear{"SETTINGS", "STARTYEAR", 2006};   // first year of the year lists
 inline constexpr IntegerSetting kStartYearWithholding{"SETTINGS", "STARTYEAR", 2020};  // same key, tax report
 inline constexpr TextSetting kRciFooter{"SETTINGS", "RCIFOOTER", "1"};       // "2": two-box footer
+
+// Workbooks: the folder that receives them (empty: "reports" beside the program) and the command
+// that opens a saved one, "%f" standing for its path (empty: the desktop's default program).
+inline constexpr TextSetting kReportsDir{"SETTINGS", "REPORTSDIR", ""};
+inline constexpr TextSetting kSpreadsheet{"SETTINGS", "SPREADSHEET", ""};
+// The private release key (a PEM file) of the workstation that uploads new builds of the program;
+// a path relative to the program's folder, or absolute. Empty elsewhere.
+inline constexpr TextSetting kReleaseKey{"SETTINGS", "RELEASEKEY", ""};
 
 // Printing without a printer: the folder that receives the PDF files; empty means
 // defaultPdfFolder().

@@ -3,49 +3,11 @@
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 #include "release/CheckRelease.h"
+#include "ui/ReportSelection.h"
 
 namespace release {
 
-namespace {
-
-const QString kLongDate = QStringLiteral("mmmm d, yyyy");
-
-} // namespace
-
-ReleasePeriod monthPeriod(int year, int month)
-{
-    const QDate first = core::firstDayOfMonth(year, month);
-    return {first, core::lastDayOfMonth(year, month), core::formatDateTime(QStringLiteral("mmmm yyyy"), first)};
-}
-
-ReleasePeriod dayPeriod(const QDate &day)
-{
-    return {day, day, core::formatDateTime(kLongDate, day)};
-}
-
-ReleasePeriod rangePeriod(const QDate &from, const QDate &to)
-{
-    return {from, to, core::formatDateTime(kLongDate, from) + QStringLiteral(" - ") + core::formatDateTime(kLongDate, to)};
-}
-
-QList<int> yearList(int startYear)
-{
-    const int first = startYear == -1 ? 2013 : startYear;
-    QList<int> years;
-    for (int y = first; y < first + 12; ++y)
-        years.append(y);
-    return years;
-}
-
-QStringList monthNames()
-{
-    QStringList names;
-    for (int m = 1; m <= 12; ++m)
-        names.append(core::formatDateTime(QStringLiteral("mmmm"), QDate(2000, m, 1)));
-    return names;
-}
-
-QList<ReleasedCheck> releasedChecks(fb::Transaction &tr, const ReleasePeriod &period)
+QList<ReleasedCheck> releasedChecks(fb::Transaction &tr, const ui::Period &period)
 {
     const QDate from = std::max(period.from, kFirstReleaseDate);
     fb::Query q(tr, QStringLiteral(

@@ -16,7 +16,6 @@ namespace {
 using Kind = ui::RowTableModel::Kind;
 
 const QString kCheckNum = QStringLiteral("CheckNum");
-const QString kCheckMark = QStringLiteral("\u2714");
 
 } // namespace
 
@@ -83,7 +82,7 @@ void TfrmRelease::fillList()
     for (const ListedCheck &c : std::as_const(list))
         m_checks->appendRow({c.checkDate, c.checkNum, c.bankCode, c.acctNum, c.payee,
                              c.amount ? QVariant::fromValue(*c.amount) : QVariant(), c.status,
-                             c.adviceNum.isEmpty() ? QString() : kCheckMark, c.adviceNum});
+                             c.adviceNum.isEmpty() ? QString() : ui::kCheckMark, c.adviceNum});
     if (m_checks->rowCount() > 0)
         m_ui->DBGrid1->setCurrentIndex(m_checks->index(0, 0));
 }

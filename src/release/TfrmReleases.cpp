@@ -1,24 +1,18 @@
 #include "release/TfrmReleases.h"
 #include "data/Settings.h"
 #include "release/Releases.h"
+#include "ui/ReportSelection.h"
 #include "ui/RowTableModel.h"
 #include "ui/RunTransaction.h"
 #include "ui/WindowParts.h"
 #include "ui_TfrmReleases.h"
 #include <QShowEvent>
-#include <QToolBar>
 
 namespace release {
 
 namespace {
 
 using Kind = ui::RowTableModel::Kind;
-
-// A saved list position, or the first entry when the saved one is not in the list.
-void selectPosition(QListWidget *list, int position)
-{
-    list->setCurrentRow(position >= 0 && position < list->count() ? position : 0);
-}
 
 QVariant dateValue(const QDate &d)
 {
@@ -33,12 +27,10 @@ TfrmReleases::TfrmReleases(fb::Database &db, QWidget *parent)
     setWindowFlag(Qt::Window);
     m_ui->setupUi(this);
 
-    QToolBar *bar = ui::newToolBar(this);
-    m_actClose = ui::addToolAction(bar, ui::Tool::Close);
-    m_actBack = ui::addToolAction(bar, ui::Tool::Back);
-    m_ui->layMain->insertWidget(0, bar);
-
-    m_ui->lstMonth->addItems(monthNames());
+    m_pages = std::make_unique<ui::ReportPages>(this, m_ui->layMain, m_ui->PageControl1, m_ui->tsSelect,
+                                                m_ui->tsReport);
+    m_years = new ui::YearList(m_ui->lstYear, ui::YearList::Mode::StartYear);
+    m_ui->lstMonth->addItems(ui::monthNames());
 
     using ui::gridColumn;
     m_releases = new ui::RowTableModel({gridColumn(QStringLiteral("ReleaseDate"), 85, Kind::Date),
@@ -64,13 +56,6 @@ TfrmReleases::TfrmReleases(fb::Database &db, QWidget *parent)
     total.setStyleHint(QFont::TypeWriter);
     m_ui->lblTotal->setFont(total);
 
-    m_pages = std::make_unique<ui::PageSwitcher>(m_ui->PageControl1);
-    m_pages->setActions(m_ui->tsSelect, {m_actClose});
-    m_pages->setActions(m_ui->tsReport, {m_actClose, m_actBack});
-    m_pages->show(m_ui->tsSelect);
-
-    connect(m_actClose, &QAction::triggered, this, &QWidget::close);
-    connect(m_actBack, &QAction::triggered, this, &TfrmReleases::btnBackClick);
     connect(m_ui->btnMonthRetrieve, &QPushButton::clicked, this, &TfrmReleases::btnMonthRetrieveClick);
     connect(m_ui->btnDailyRetrieve, &QPushButton::clicked, this, &TfrmReleases::btnDailyRetrieveClick);
     connect(m_ui->btnRangeRetrieve, &QPushButton::clicked, this, &TfrmReleases::btnRangeRetrieveClick);
@@ -92,33 +77,29 @@ void TfrmReleases::FormShow()
     m_ui->dtpFrom->setDate(QDate(today.year(), today.month(), 1));
     m_ui->dtpTo->setDate(today);
 
-    m_years = yearList(data::Settings::read(data::settings::kStartYear));
-    m_ui->lstYear->clear();
-    for (int y : std::as_const(m_years))
-        m_ui->lstYear->addItem(QString::number(y));
-    selectPosition(m_ui->lstYear, data::Settings::read(data::settings::kRciYear));
-    selectPosition(m_ui->lstMonth, data::Settings::read(data::settings::kRciMonth));
+    m_years->fill(&data::settings::kRciYear);
+    ui::restorePosition(m_ui->lstMonth, data::settings::kRciMonth);
 }
 
 void TfrmReleases::btnMonthRetrieveClick()
 {
-    const int year = m_ui->lstYear->currentRow();
+    const int year = m_years->selectedYear();
     const int month = m_ui->lstMonth->currentRow();
-    if (year >= 0 && month >= 0)
-        retrieve(monthPeriod(m_years.at(year), month + 1));
+    if (year > 0 && month >= 0)
+        retrieve(ui::monthPeriod(year, month + 1));
 }
 
 void TfrmReleases::btnDailyRetrieveClick()
 {
-    retrieve(dayPeriod(m_ui->dtpDaily->date()));
+    retrieve(ui::dayPeriod(m_ui->dtpDaily->date()));
 }
 
 void TfrmReleases::btnRangeRetrieveClick()
 {
-    retrieve(rangePeriod(m_ui->dtpFrom->date(), m_ui->dtpTo->date()));
+    retrieve(ui::rangePeriod(m_ui->dtpFrom->date(), m_ui->dtpTo->date()));
 }
 
-void TfrmReleases::retrieve(const ReleasePeriod &period)
+void TfrmReleases::retrieve(const ui::Period &period)
 {
     QList<ReleasedCheck> list;
     if (!ui::runTransaction(this, m_tr, [&] { list = releasedChecks(m_tr, period); }))
@@ -130,14 +111,9 @@ void TfrmReleases::retrieve(const ReleasePeriod &period)
                                c.receivedBy, c.dvNum, c.respCenter, c.status});
     if (m_releases->rowCount() > 0)
         m_ui->grdReleases->setCurrentIndex(m_releases->index(0, 0));
-    m_ui->lblHeading->setText(period.heading);
+    m_ui->lblHeading->setText(period.caption);
     m_ui->lblTotal->setText(totalAmount(list).toNumberString());
-    m_pages->show(m_ui->tsReport);
-}
-
-void TfrmReleases::btnBackClick()
-{
-    m_pages->show(m_ui->tsSelect);
+    m_pages->showRecord();
 }
 
 } // namespace release

@@ -4,13 +4,14 @@
 #include <QWidget>
 #include <memory>
 
-class QAction;
 namespace Ui { class TfrmReleases; }
-namespace ui { class RowTableModel; }
+namespace ui {
+class RowTableModel;
+class YearList;
+struct Period;
+}
 
 namespace release {
-
-struct ReleasePeriod;
 
 // The Releases window: the checks released in a month, on a day or in a range of days, by release
 // date, with their total.
@@ -28,17 +29,14 @@ private:
     void btnMonthRetrieveClick();
     void btnDailyRetrieveClick();
     void btnRangeRetrieveClick();
-    void btnBackClick();
 
-    void retrieve(const ReleasePeriod &period);
+    void retrieve(const ui::Period &period);
 
     std::unique_ptr<Ui::TfrmReleases> m_ui;
     fb::Transaction m_tr;
-    QList<int> m_years;
+    ui::YearList *m_years;
     ui::RowTableModel *m_releases;
-    std::unique_ptr<ui::PageSwitcher> m_pages;
-    QAction *m_actClose;
-    QAction *m_actBack;
+    std::unique_ptr<ui::ReportPages> m_pages;
 };
 
 } // namespace release

@@ -1,5 +1,6 @@
 #include "ui/PageSwitcher.h"
 #include <QAction>
+#include <QBoxLayout>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolBar>
@@ -60,6 +61,45 @@ QAction *addToolAction(QToolBar *bar, Tool tool, const QString &objectName)
     const QString caption = QLatin1String(b.caption);
     return addToolAction(bar, objectName.isEmpty() ? QStringLiteral("btn") + caption : objectName,
                          caption, bar->style()->standardIcon(b.icon));
+}
+
+ReportPages::ReportPages(QWidget *window, QBoxLayout *layout, QStackedWidget *stack,
+                         QWidget *selection, QWidget *record)
+    : m_pages(stack), m_selection(selection), m_record(record), m_bar(newToolBar(window))
+{
+    m_close = addToolAction(m_bar, Tool::Close);
+    m_back = addToolAction(m_bar, Tool::Back);
+    layout->insertWidget(0, m_bar);
+    m_recordActions = {m_close, m_back};
+    m_pages.setActions(selection, {m_close});
+    m_pages.setActions(record, m_recordActions);
+    QObject::connect(m_close, &QAction::triggered, window, &QWidget::close);
+    QObject::connect(m_back, &QAction::triggered, window, [this] { showSelection(); });
+    showSelection();
+}
+
+QAction *ReportPages::addRecordAction(const QString &objectName, const QString &caption, const QIcon &icon)
+{
+    QAction *action = addToolAction(m_bar, objectName, caption, icon);
+    m_recordActions.append(action);
+    m_pages.setActions(m_record, m_recordActions);
+    action->setEnabled(recordShown());
+    return action;
+}
+
+void ReportPages::showSelection()
+{
+    m_pages.show(m_selection);
+}
+
+void ReportPages::showRecord()
+{
+    m_pages.show(m_record);
+}
+
+bool ReportPages::recordShown() const
+{
+    return m_pages.current() == m_record;
 }
 
 } // namespace ui

@@ -4,6 +4,7 @@
 #include <QList>
 
 class QAction;
+class QBoxLayout;
 class QStackedWidget;
 class QToolBar;
 class QWidget;
@@ -43,5 +44,36 @@ QAction *addToolAction(QToolBar *bar, const QString &objectName, const QString &
 // "btn" + caption ("btnClose"), unless another objectName is given.
 enum class Tool { Close, Save, Back, Add, New, Delete };
 QAction *addToolAction(QToolBar *bar, Tool tool, const QString &objectName = {});
+
+// The two pages of a report window and its tool bar: "Close" on both pages, "Back" and the
+// buttons added with addRecordAction() on the record page only. The tool bar goes at the top of
+// layout; "Close" closes the window and "Back" shows the selection page.
+//
+//   ui::ReportPages pages(this, m_ui->layMain, m_ui->PageControl1, m_ui->tsSelect, m_ui->tsRecord);
+//   QAction *print = pages.addRecordAction("btnPrint", "Print", icon);
+//   pages.showRecord();
+class ReportPages {
+public:
+    ReportPages(QWidget *window, QBoxLayout *layout, QStackedWidget *stack, QWidget *selection,
+                QWidget *record);
+
+    QToolBar *toolBar() const { return m_bar; }
+    QAction *closeAction() const { return m_close; }
+    QAction *backAction() const { return m_back; }
+    QAction *addRecordAction(const QString &objectName, const QString &caption, const QIcon &icon = {});
+
+    void showSelection();
+    void showRecord();
+    bool recordShown() const;
+
+private:
+    PageSwitcher m_pages;
+    QWidget *m_selection;
+    QWidget *m_record;
+    QToolBar *m_bar;
+    QAction *m_close;
+    QAction *m_back;
+    QList<QAction *> m_recordActions;
+};
 
 } // namespace ui

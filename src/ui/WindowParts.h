@@ -10,6 +10,11 @@ namespace ui {
 
 class RowTableModel;
 
+// The mark of an advised check in the grids' and reports' "AA" columns (a heavy check mark), and
+// a font family that has its glyph, for printed reports.
+inline const QString kCheckMark = QStringLiteral("\u2714");
+inline const QString kCheckMarkFamily = QStringLiteral("DejaVu Sans");
+
 // Shows the model in a list grid: read-only, one whole row selected at a time, no row header, and
 // the model's column widths.
 void setUpListGrid(QTableView *grid, RowTableModel *model);

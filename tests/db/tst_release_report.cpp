@@ -1,5 +1,6 @@
 #include "release/Releases.h"
 #include "tst_release_fixture.h"
+#include "ui/ReportSelection.h"
 #include <QtTest>
 
 using namespace releasetest;
@@ -10,14 +11,14 @@ class TestReleaseReport : public QObject {
     std::unique_ptr<TestDatabase> m_t;
     fb::Database &db() { return m_t->db(); }
 
-    QList<release::ReleasedCheck> released(const release::ReleasePeriod &period)
+    QList<release::ReleasedCheck> released(const ui::Period &period)
     {
         fb::Transaction tr(db());
         tr.start();
         return release::releasedChecks(tr, period);
     }
 
-    QStringList numbers(const release::ReleasePeriod &period)
+    QStringList numbers(const ui::Period &period)
     {
         QStringList out;
         for (const auto &c : released(period))
@@ -30,81 +31,22 @@ private slots:
     void cleanupTestCase() { m_t.reset(); }
     void init() { exec(db(), QStringLiteral("DELETE FROM CHECKS")); }
 
-    void periods_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QDate>("a");
-        QTest::addColumn<QDate>("b");
-        QTest::addColumn<QDate>("from");
-        QTest::addColumn<QDate>("to");
-        QTest::addColumn<QString>("heading");
-        QTest::newRow("month") << "month" << QDate(2024, 2, 1) << QDate() << QDate(2024, 2, 1)
-                               << QDate(2024, 2, 29) << "February 2024";
-        QTest::newRow("december") << "month" << QDate(2023, 12, 1) << QDate() << QDate(2023, 12, 1)
-                                  << QDate(2023, 12, 31) << "December 2023";
-        QTest::newRow("day") << "day" << QDate(2024, 3, 5) << QDate() << QDate(2024, 3, 5) << QDate(2024, 3, 5)
-                             << "March 5, 2024";
-        QTest::newRow("range") << "range" << QDate(2024, 3, 1) << QDate(2024, 3, 15) << QDate(2024, 3, 1)
-                               << QDate(2024, 3, 15) << "March 1, 2024 - March 15, 2024";
-    }
-    void periods()
-    {
-        QFETCH(QString, kind);
-        QFETCH(QDate, a);
-        QFETCH(QDate, b);
-        QFETCH(QDate, from);
-        QFETCH(QDate, to);
-        QFETCH(QString, heading);
-        const release::ReleasePeriod p = kind == "month" ? release::monthPeriod(a.year(), a.month())
-                                         : kind == "day" ? release::dayPeriod(a)
-                                                         : release::rangePeriod(a, b);
-        QCOMPARE(p.from, from);
-        QCOMPARE(p.to, to);
-        QCOMPARE(p.heading, heading);
-    }
-
-    void yearList_data()
-    {
-        QTest::addColumn<int>("startYear");
-        QTest::addColumn<int>("first");
-        QTest::newRow("built-in list") << -1 << 2013;
-        QTest::newRow("default") << 2006 << 2006;
-        QTest::newRow("2020") << 2020 << 2020;
-    }
-    void yearList()
-    {
-        QFETCH(int, startYear);
-        QFETCH(int, first);
-        const QList<int> years = release::yearList(startYear);
-        QCOMPARE(years.size(), 12);
-        for (int i = 0; i < 12; ++i)
-            QCOMPARE(years[i], first + i);
-    }
-
-    void monthNames()
-    {
-        const QStringList names = release::monthNames();
-        QCOMPARE(names.size(), 12);
-        QCOMPARE(names.first(), QStringLiteral("January"));
-        QCOMPARE(names.last(), QStringLiteral("December"));
-    }
-
     void monthIncludesItsFirstAndLastDay()
     {
         addCheck(db(), CheckRow(QStringLiteral("0000001")).released(QDate(2024, 1, 31)));
         addCheck(db(), CheckRow(QStringLiteral("0000002")).released(QDate(2024, 2, 1)));
         addCheck(db(), CheckRow(QStringLiteral("0000003")).released(QDate(2024, 2, 29)));
         addCheck(db(), CheckRow(QStringLiteral("0000004")).released(QDate(2024, 3, 1)));
-        QCOMPARE(numbers(release::monthPeriod(2024, 2)), (QStringList{"0000002", "0000003"}));
-        QCOMPARE(numbers(release::dayPeriod(QDate(2024, 2, 29))), QStringList{"0000003"});
-        QCOMPARE(numbers(release::rangePeriod(QDate(2024, 1, 31), QDate(2024, 2, 1))),
+        QCOMPARE(numbers(ui::monthPeriod(2024, 2)), (QStringList{"0000002", "0000003"}));
+        QCOMPARE(numbers(ui::dayPeriod(QDate(2024, 2, 29))), QStringList{"0000003"});
+        QCOMPARE(numbers(ui::rangePeriod(QDate(2024, 1, 31), QDate(2024, 2, 1))),
                  (QStringList{"0000001", "0000002"}));
     }
 
     void fromAfterToIsEmpty()
     {
         addCheck(db(), CheckRow(QStringLiteral("0000001")).released(QDate(2024, 3, 5)));
-        const auto rows = released(release::rangePeriod(QDate(2024, 3, 10), QDate(2024, 3, 1)));
+        const auto rows = released(ui::rangePeriod(QDate(2024, 3, 10), QDate(2024, 3, 1)));
         QVERIFY(rows.isEmpty());
         QCOMPARE(release::totalAmount(rows).toNumberString(), QStringLiteral("        0.00"));
     }
@@ -117,9 +59,9 @@ private slots:
         addCheck(db(), noDate);
         addCheck(db(), CheckRow(QStringLiteral("0000003")).released(QDate(2024, 3, 5)));
         // Even a range reaching back to the zero date lists only the released check.
-        QCOMPARE(numbers(release::rangePeriod(QDate(1899, 12, 1), QDate(2100, 1, 1))), QStringList{"0000003"});
-        QCOMPARE(numbers(release::dayPeriod(core::zeroDate())), QStringList{});
-        QCOMPARE(numbers(release::monthPeriod(1899, 12)), QStringList{});
+        QCOMPARE(numbers(ui::rangePeriod(QDate(1899, 12, 1), QDate(2100, 1, 1))), QStringList{"0000003"});
+        QCOMPARE(numbers(ui::dayPeriod(core::zeroDate())), QStringList{});
+        QCOMPARE(numbers(ui::monthPeriod(1899, 12)), QStringList{});
     }
 
     void sameDayReleasesByCheckNumberThenDate()
@@ -129,7 +71,7 @@ private slots:
         addCheck(db(), CheckRow(QStringLiteral("0000200")).released(QDate(2024, 3, 5)));
         addCheck(db(), CheckRow(QStringLiteral("0000100")).released(QDate(2024, 3, 6)));
         addCheck(db(), CheckRow(QStringLiteral("0000150")).released(QDate(2024, 3, 5)));
-        QCOMPARE(numbers(release::monthPeriod(2024, 3)),
+        QCOMPARE(numbers(ui::monthPeriod(2024, 3)),
                  (QStringList{"0000150", "0000200", "0000100", "0000300"}));
     }
 
@@ -149,7 +91,7 @@ private slots:
         c.amount = pesos("0.50");
         addCheck(db(), c);
 
-        const auto rows = released(release::monthPeriod(2024, 3));
+        const auto rows = released(ui::monthPeriod(2024, 3));
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[0].status, QStringLiteral("CANCELLED"));
         QCOMPARE(rows[0].receivedBy, QStringLiteral("MARIA SANTOS"));

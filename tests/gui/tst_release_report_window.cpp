@@ -81,9 +81,10 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("Releases"));
         QCOMPARE(currentPage(w), QStringLiteral("tsSelect"));
         QVERIFY(!actionEnabled(w, "btnBack"));
-        QCOMPARE(years(w)->count(), 12);
+        const int lastYear = startYear == "-1" ? QDate::currentDate().year() + 1 : firstYear.toInt() + 11;
+        QCOMPARE(years(w)->count(), lastYear - firstYear.toInt() + 1);
         QCOMPARE(years(w)->item(0)->text(), firstYear);
-        QCOMPARE(years(w)->item(11)->text(), QString::number(firstYear.toInt() + 11));
+        QCOMPARE(years(w)->item(years(w)->count() - 1)->text(), QString::number(lastYear));
         QCOMPARE(years(w)->currentItem()->text(), year);
         QCOMPARE(items(months(w)).size(), 12);
         QCOMPARE(months(w)->currentItem()->text(), month);

@@ -78,6 +78,8 @@ void TestDataSettings::textDefaults_data()
     QTest::newRow("BANK") << &settings::kBank << "";
     QTest::newRow("SIG2POS") << &settings::kSig2Pos << "";
     QTest::newRow("RCIFOOTER") << &settings::kRciFooter << "1";
+    QTest::newRow("REPORTSDIR") << &settings::kReportsDir << "";
+    QTest::newRow("SPREADSHEET") << &settings::kSpreadsheet << "";
 }
 
 void TestDataSettings::textDefaults()

@@ -1,0 +1,38 @@
+#pragma once
+// The three printed layouts of the Report of Checks Issued: the portrait and landscape reports,
+// both certified with their page count, and the check register.
+#include "core/Money.h"
+#include "print/Report.h"
+#include "reports/ChecksIssued.h"
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace reports {
+
+// What the layouts print besides the rows.
+struct RciPrintData {
+    QString header1;             // the organisation's name (installation setting)
+    QString periodCaption;
+    QString accountCaption;
+    QString fundCode;
+    QString officer;             // the disbursing officer and designation
+    QString officerDesignation;
+    QString receiver;            // the second signatory and designation
+    QString receiverDesignation;
+    QString regOfficer;          // the check register's accountable officer, designation, office
+    QString regDesignation;
+    QString regOfficeName;
+    bool twoBoxFooter = false;   // the portrait report's certification ("RCIFOOTER" "2")
+    bool adviceMark = true;      // the "AA" mark of advised checks
+    QDate today;
+    QList<RciRow> rows;
+    core::Money total;
+};
+
+// The blank of "in _________ sheet(s)" carries the layout's own page count ({pages}).
+print::Report rciPortrait(const RciPrintData &data);
+print::Report rciLandscape(const RciPrintData &data);
+print::Report rciRegister(const RciPrintData &data);
+
+} // namespace reports
