@@ -115,20 +115,42 @@ QString soffice()
     return QStandardPaths::findExecutable(QStringLiteral("soffice"));
 }
 
+namespace {
+
+// Runs a headless LibreOffice conversion of path into outDir with a profile of its own.
+bool convert(const QString &path, const QString &filter, const QString &outDir, QString *error)
+{
+    QTemporaryDir home;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());   // LibreOffice writes its profile there
+    p.setProcessEnvironment(env);
+    p.start(soffice(), {QStringLiteral("--headless"), QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), outDir, path});
+    if (!p.waitForFinished(180000) || p.exitCode() != 0) {
+        *error = QString::fromUtf8(p.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString libreOfficeResaved(const QString &path, const QString &outDir, QString *error)
+{
+    if (!convert(path, QStringLiteral("xlsx:Calc MS Excel 2007 XML"), outDir, error))
+        return {};
+    const QString saved = outDir + u'/' + QFileInfo(path).fileName();
+    if (!QFileInfo::exists(saved))
+        *error = QStringLiteral("LibreOffice wrote no workbook");
+    return QFileInfo::exists(saved) ? saved : QString();
+}
+
 QMap<QString, QList<QStringList>> libreOfficeValues(const QString &path, QString *error)
 {
     QTemporaryDir dir;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), dir.path());   // LibreOffice writes its profile there
-    p.setProcessEnvironment(env);
-    p.start(soffice(), {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                        QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1"),
-                        QStringLiteral("--outdir"), dir.path() + QStringLiteral("/out"), path});
-    if (!p.waitForFinished(180000) || p.exitCode() != 0) {
-        *error = QString::fromUtf8(p.readAllStandardError());
+    if (!convert(path, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1"),
+                 dir.path() + QStringLiteral("/out"), error))
         return {};
-    }
     // One file per sheet, named "<base>-<sheet>.csv".
     const QString base = QFileInfo(path).completeBaseName() + u'-';
     QMap<QString, QList<QStringList>> sheets;
@@ -143,7 +165,7 @@ QMap<QString, QList<QStringList>> libreOfficeValues(const QString &path, QString
         sheets.insert(f.completeBaseName().mid(base.size()), rows);
     }
     if (sheets.isEmpty())
-        *error = QStringLiteral("LibreOffice wrote no CSV file: ") + QString::fromUtf8(p.readAllStandardOutput());
+        *error = QStringLiteral("LibreOffice wrote no CSV file");
     return sheets;
 }
 

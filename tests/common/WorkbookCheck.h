@@ -26,6 +26,9 @@ QJsonObject openpyxlDump(const QString &path, QString *error);
 QString soffice();
 // Every sheet of the workbook as LibreOffice computes it on load: sheet name -> rows of fields
 // (raw values, not as formatted). Empty with *error set when the conversion fails.
+// The workbook saved again by LibreOffice as ".xlsx" into outDir (as an office would save its own
+// template); the new file's path, empty with *error set on failure.
+QString libreOfficeResaved(const QString &path, const QString &outDir, QString *error);
 QMap<QString, QList<QStringList>> libreOfficeValues(const QString &path, QString *error);
 
 } // namespace workbookcheck

@@ -440,6 +440,61 @@ private slots:
         QCOMPARE(Money::parse(rows2[25].value(6)).value(), total + (total - money("0.10") + total));
     }
 
+    // An office may replace a template with its own file: a workbook saved by LibreOffice (its
+    // own styles, properties, names and attributes) goes through the export's operations and
+    // comes out readable by openpyxl and computed by LibreOffice.
+    void officeSavedTemplate()
+    {
+        if (workbookcheck::soffice().isEmpty())
+            QSKIP("LibreOffice is not installed");
+        Workbook made;
+        Worksheet &t = made.sheet(0);
+        Worksheet::Style head;
+        head.bold = true;
+        head.box = true;
+        t.setStyle(8, 7, head);
+        t.setText("G8", QStringLiteral("Amount"));
+        t.mergeCells("A2:G2");
+        t.setText("A2", QStringLiteral("REPORT"));
+        t.setText("A11", QStringLiteral("block"));
+        t.setPageSetup(Worksheet::Paper::A4, true, 8, 8);
+        made.save(path(QStringLiteral("office.xlsx")));
+        QString error;
+        const QString resaved = workbookcheck::libreOfficeResaved(path(QStringLiteral("office.xlsx")), path(QStringLiteral("lo")), &error);
+        QVERIFY2(!resaved.isEmpty(), qPrintable(error));
+
+        Workbook wb = Workbook::open(resaved);
+        wb.renameSheet(0, QStringLiteral("Template"));
+        Worksheet &s1 = wb.copySheet(0, 1, QStringLiteral("Sheet1"));
+        s1.moveRows(10, 13, 20);
+        s1.setNumber("G9", money("10.10"));
+        s1.setNumber("G10", money("20.20"));
+        s1.setFormula("G11", QStringLiteral("=SUM(G9:G10)"));
+        s1.setBorder("A9:G10", Edge::Bottom);
+        Worksheet &s2 = wb.copySheet(0, 2, QStringLiteral("Sheet2"));
+        s2.setFormula("G9", QStringLiteral("=Sheet1!G11"));
+        wb.deleteSheet(QStringLiteral("Template"));
+        wb.save(path(QStringLiteral("office-out.xlsx")));
+
+        Workbook back = Workbook::open(path(QStringLiteral("office-out.xlsx")));
+        QCOMPARE(back.sheetCount(), 2);
+        QCOMPARE(back.sheet(0).text("A21"), QStringLiteral("block"));
+        QCOMPARE(back.sheet(0).text("G8"), QStringLiteral("Amount"));
+        if (workbookcheck::hasOpenpyxl()) {
+            const QJsonObject d = openpyxl(QStringLiteral("office-out.xlsx"));
+            QVERIFY(!d.isEmpty());
+            QCOMPARE(strings(d["sheets"]), QStringList({"Sheet1", "Sheet2"}));
+            QCOMPARE(d["data"]["Sheet1"]["titles"].toString(), QStringLiteral("$8:$8"));
+            QCOMPARE(d["data"]["Sheet2"]["titles"].toString(), QStringLiteral("$8:$8"));
+            QCOMPARE(strings(d["data"]["Sheet2"]["merged"]), QStringList{"A2:G2"});
+            QCOMPARE(cell(d, "Sheet1", "C10")["border"].toString(), QStringLiteral("B"));
+            QVERIFY(cell(d, "Sheet1", "G8")["bold"].toBool());
+        }
+        const auto values = workbookcheck::libreOfficeValues(path(QStringLiteral("office-out.xlsx")), &error);
+        QVERIFY2(!values.isEmpty(), qPrintable(error));
+        QCOMPARE(Money::parse(values.value(QStringLiteral("Sheet2")).value(8).value(6)).value(), money("30.30"));
+    }
+
     // A workbook that is no zip package, or missing, is reported with its path.
     void openErrors()
     {
