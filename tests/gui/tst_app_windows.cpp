@@ -124,6 +124,9 @@ private slots:
             {"ToolButton2", "checks::TfrmCheckWriter"},
             {"ToolButton3", "release::TfrmRelease"},
             {"ReleaseReport1", "release::TfrmReleases"},
+            {"UnreleasedChecks1", "reports::TfrmUnreleasedChecks"},
+            {"AccountLedger1", "reports::TfrmLedger"},
+            {"CheckRegister1", "reports::TfrmCheckRegister"},
         };
         for (const auto &[entry, cls] : rows)
             QTest::newRow(entry) << QString::fromLatin1(entry) << QString::fromLatin1(cls);
