@@ -8,6 +8,9 @@
 #include "data/TDataModule1.h"
 #include "ui/TestSeams.h"
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -57,5 +60,16 @@ private:
     data::TDataModule1 m_dm;
     std::unique_ptr<app::TfrmMain> m_main;
 };
+
+// The program reads its workbook templates from "templates" beside it; the test programs find the
+// ones the build made through a link there.
+inline bool provideTemplates()
+{
+    const QString here = QCoreApplication::applicationDirPath() + QStringLiteral("/templates");
+    if (QFileInfo(here + QStringLiteral("/CashBook.xlsx")).isFile())
+        return true;
+    QFile::link(QStringLiteral(PAYTROVE_BINARY_DIR "/templates"), here);
+    return QFileInfo(here + QStringLiteral("/CashBook.xlsx")).isFile();
+}
 
 } // namespace maintest
