@@ -1,0 +1,134 @@
+#include "reports/TfrmExpendituresResp.h"
+#include "reports/WorkbookDelivery.h"
+#include "sheet/Output.h"
+#include "sheet/Workbook.h"
+#include "ui/MessageBox.h"
+#include "ui/PageSwitcher.h"
+#include "ui/ReportSelection.h"
+#include "ui/RowTableModel.h"
+#include "ui/RunTransaction.h"
+#include "ui/WindowParts.h"
+#include "ui_TfrmExpendituresResp.h"
+#include <QDir>
+#include <QShowEvent>
+
+namespace reports {
+
+namespace {
+
+using Kind = ui::RowTableModel::Kind;
+
+} // namespace
+
+TfrmExpendituresResp::TfrmExpendituresResp(fb::Database &db, QWidget *parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::TfrmExpendituresResp>()), m_tr(db)
+{
+    setWindowFlag(Qt::Window);
+    m_ui->setupUi(this);
+
+    m_pages = std::make_unique<ui::ReportPages>(this, m_ui->layMain, m_ui->PageControl1, m_ui->tsSelect,
+                                                m_ui->tsReport);
+    m_actExport = m_pages->addRecordAction(QStringLiteral("btnExport"), QStringLiteral("&Export"));
+    m_years = new ui::YearList(m_ui->lstYear, ui::YearList::Mode::Fixed);
+    m_ui->lstMonth->addItems(ui::monthNames());
+
+    using ui::gridColumn;
+    m_model = new ui::RowTableModel({gridColumn(QStringLiteral("RespCenter"), 140),
+                                     gridColumn(QStringLiteral("Allotment"), 90),
+                                     gridColumn(QStringLiteral("Amount"), 130, Kind::Money)},
+                                    this);
+    ui::setUpListGrid(m_ui->grdExpenditures, m_model);
+    QFont heading = m_ui->lblHeading->font();
+    heading.setBold(true);
+    heading.setPointSize(heading.pointSize() + 2);
+    m_ui->lblHeading->setFont(heading);
+    QFont total = m_ui->lblTotal->font();
+    total.setFamily(QStringLiteral("Monospace"));
+    total.setStyleHint(QFont::TypeWriter);
+    m_ui->lblTotal->setFont(total);
+
+    connect(m_actExport, &QAction::triggered, this, &TfrmExpendituresResp::btnExportClick);
+    connect(m_ui->btnMonthRetrieve, &QPushButton::clicked, this, &TfrmExpendituresResp::btnMonthRetrieveClick);
+    connect(m_ui->btnDailyRetrieve, &QPushButton::clicked, this, &TfrmExpendituresResp::btnDailyRetrieveClick);
+    connect(m_ui->btnRangeRetrieve, &QPushButton::clicked, this, &TfrmExpendituresResp::btnRangeRetrieveClick);
+}
+
+TfrmExpendituresResp::~TfrmExpendituresResp() = default;
+
+void TfrmExpendituresResp::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmExpendituresResp::FormShow()
+{
+    const QDate today = QDate::currentDate();
+    m_ui->dtpDaily->setDate(today);
+    m_ui->dtpFrom->setDate(QDate(today.year(), today.month(), 1));
+    m_ui->dtpTo->setDate(today);
+    // Nothing is preselected: the user picks the month each time.
+    m_years->fill();
+    m_ui->lstYear->setCurrentRow(-1);
+    m_ui->lstMonth->setCurrentRow(-1);
+    m_pages->showSelection();
+}
+
+void TfrmExpendituresResp::btnMonthRetrieveClick()
+{
+    const int year = m_years->selectedYear();
+    const int month = m_ui->lstMonth->currentRow();
+    if (year <= 0 || month < 0) {
+        ui::MessageBox::error(this, QStringLiteral("Choose a year and a month."));
+        return;
+    }
+    retrieve(ui::monthPeriod(year, month + 1));
+}
+
+void TfrmExpendituresResp::btnDailyRetrieveClick()
+{
+    retrieve(ui::dayPeriod(m_ui->dtpDaily->date()));
+}
+
+void TfrmExpendituresResp::btnRangeRetrieveClick()
+{
+    retrieve(ui::rangePeriod(m_ui->dtpFrom->date(), m_ui->dtpTo->date()));
+}
+
+void TfrmExpendituresResp::retrieve(const ui::Period &period)
+{
+    QList<ExpenditureRow> rows;
+    if (!ui::runTransaction(this, m_tr, [&] { rows = expenditures(m_tr, period.from, period.to); }))
+        return;
+    m_rows = rows;
+    m_model->clear();
+    for (const ExpenditureRow &row : std::as_const(m_rows))
+        m_model->appendRow({row.respCenter, row.allotment,
+                            row.amount ? QVariant::fromValue(*row.amount) : QVariant()});
+    if (m_model->rowCount() > 0)
+        m_ui->grdExpenditures->setCurrentIndex(m_model->index(0, 0));
+    m_ui->lblHeading->setText(period.caption);
+    m_ui->lblTotal->setText(expenditureTotal(m_rows).toNumberString());
+    m_pages->showRecord();
+}
+
+void TfrmExpendituresResp::btnExportClick()
+{
+    const QString templatePath = existingTemplate(kExpendituresTemplate);
+    try {
+        // Without the template the user gets an empty workbook, and is told why.
+        sheet::Workbook book = templatePath.isEmpty() ? sheet::Workbook() : sheet::Workbook::open(templatePath);
+        fillExpendituresSheet(book.activeSheet(), m_rows);
+        const QString saved = deliverWorkbook(this, book, datedOutputName(QStringLiteral("exp")));
+        if (templatePath.isEmpty() && !saved.isEmpty())
+            ui::MessageBox::information(this, QStringLiteral("The template \"%1\" was not found: an empty workbook "
+                                                             "was saved as %2.")
+                                                  .arg(QDir(sheet::templatesFolder()).filePath(kExpendituresTemplate),
+                                                       QDir::toNativeSeparators(saved)));
+    } catch (const sheet::Error &e) {
+        ui::MessageBox::error(this, e.message());
+    }
+}
+
+} // namespace reports
