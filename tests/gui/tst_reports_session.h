@@ -3,7 +3,7 @@
 // window is opened from its menu entry as the user opens it.
 #include "GuiTestHelpers.h"
 #include "TestDatabase.h"
-#include "app/TdlgLogin.h"
+#include "shell/TdlgLogin.h"
 #include "app/TfrmMain.h"
 #include "data/Settings.h"
 #include "data/TDataModule1.h"
