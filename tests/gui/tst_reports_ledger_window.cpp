@@ -6,7 +6,7 @@
 #include "reports/TfrmLedger.h"
 #include "sheet/SpreadsheetApp.h"
 #include "sheet/Workbook.h"
-#include "tst_main_fixture.h"
+#include "tst_reports_session.h"
 #include <QListWidget>
 
 using namespace guitest;
@@ -43,35 +43,20 @@ void openBook(TfrmLedger &w, int row)
 class TestReportsLedgerWindow : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<maintest::MainSession> m_session;
+    std::unique_ptr<reportstest::MainSession> m_session;
     fb::Database &db() { return m_session->db(); }
-    QString reportsDir() const { return m_dir.filePath(QStringLiteral("reports")); }
+    QString reportsDir() const { return m_session->path(QStringLiteral("reports")); }
 
 private slots:
-    void initTestCase()
-    {
-        ui::TestSeams::setTestMode(true);
-        PrintOutput::setTestMode(true);
-        SpreadsheetApp::setTestMode(true);
-        QVERIFY(maintest::provideTemplates());
-        data::Settings::setFileOverride(m_dir.filePath(QStringLiteral("Paytrove.ini")));
-    }
-    void cleanupTestCase()
-    {
-        data::Settings::setFileOverride({});
-        SpreadsheetApp::setTestMode(false);
-        PrintOutput::setTestMode(false);
-    }
     void init()
     {
-        ui::TestSeams::reset();
+        m_session = std::make_unique<reportstest::MainSession>();
+        m_session->open();
+        reportstest::MainSession::provideTemplate(QStringLiteral("CashBook.xlsx"));
         PrintOutput::clearRequests();
         SpreadsheetApp::clearRequests();
-        m_session = std::make_unique<maintest::MainSession>();
         data::Settings::write(data::settings::kHeader1, QStringLiteral("CITY OF SAN ISIDRO"));
         data::Settings::write(data::settings::kHeader2, QStringLiteral("Rizal Avenue, San Isidro"));
-        data::Settings::write(data::settings::kReportsDir, reportsDir());
         bankingtest::addAccount(db(), QStringLiteral("LBP"), kAcct, bankingtest::money("10000.00"), QDate(2024, 3, 1));
         bankingtest::addAccount(db(), QStringLiteral("DBP"), QStringLiteral("0099-0000-11"),
                                 bankingtest::money("50.00"), QDate(2024, 3, 1));
@@ -79,15 +64,18 @@ private slots:
                                   bankingtest::money("0"), bankingtest::money("35.50"), QStringLiteral("Bank charges"));
         addCheck(db(), "0000002", QDate(2024, 3, 5), "250.25");
         addCheck(db(), "0000001", QDate(2024, 3, 4), "9714.25");
-        QVERIFY(m_session->login());
     }
-    void cleanup() { m_session.reset(); }
+    void cleanup()
+    {
+        m_session->close();
+        m_session.reset();
+    }
 
     // "Reports" → "Bank Cash Book": the accounts, the book of one with its totals and colours, its
     // printed preview, and its workbook saved in the reports folder and handed to the spreadsheet.
     void menuEntryToExport()
     {
-        TfrmLedger *w = m_session->open<TfrmLedger>("AccountLedger1");
+        TfrmLedger *w = m_session->openEntry<TfrmLedger>("AccountLedger1");
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(w->windowTitle(), QStringLiteral("Bank  Cash Book"));
@@ -156,11 +144,25 @@ private slots:
         QCOMPARE(grid(*w)->model()->rowCount(), 4);
     }
 
+    // Without its template the export says so and writes nothing.
+    void missingTemplate()
+    {
+        reportstest::MainSession::provideTemplate(QStringLiteral("CashBook.xlsx"), false);
+        TfrmLedger *w = m_session->openEntry<TfrmLedger>("AccountLedger1");
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        openBook(*w, 1);
+        trigger(*w, "btnExport");
+        QCOMPARE(errorBoxes(), QStringList{"Cash Book Template is missing."});
+        QVERIFY(SpreadsheetApp::requests().isEmpty());
+        QVERIFY(QDir(reportsDir()).entryList(QDir::Files).isEmpty());
+        reportstest::MainSession::provideTemplate(QStringLiteral("CashBook.xlsx"));
+    }
+
     // A book that cannot be read: the server's text, and the selection page stays.
     void failedBookStaysOnSelection()
     {
         bankingtest::exec(db(), QStringLiteral("ALTER TABLE BANKTRANS DROP REMARKS"));
-        TfrmLedger *w = m_session->open<TfrmLedger>("AccountLedger1");
+        TfrmLedger *w = m_session->openEntry<TfrmLedger>("AccountLedger1");
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         openBook(*w, 1);

@@ -4,7 +4,7 @@
 #include "reports/TfrmCheckRegister.h"
 #include "sheet/SpreadsheetApp.h"
 #include "sheet/Workbook.h"
-#include "tst_main_fixture.h"
+#include "tst_reports_session.h"
 #include <QListWidget>
 #include <QRadioButton>
 
@@ -33,30 +33,17 @@ QListWidget *list(TfrmCheckRegister &w, const char *name) { return child<QListWi
 class TestReportsRegisterWindow : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<maintest::MainSession> m_session;
+    std::unique_ptr<reportstest::MainSession> m_session;
     fb::Database &db() { return m_session->db(); }
-    QString reportsDir() const { return m_dir.filePath(QStringLiteral("reports")); }
+    QString reportsDir() const { return m_session->path(QStringLiteral("reports")); }
 
 private slots:
-    void initTestCase()
-    {
-        ui::TestSeams::setTestMode(true);
-        SpreadsheetApp::setTestMode(true);
-        QVERIFY(maintest::provideTemplates());
-        data::Settings::setFileOverride(m_dir.filePath(QStringLiteral("Paytrove.ini")));
-    }
-    void cleanupTestCase()
-    {
-        data::Settings::setFileOverride({});
-        SpreadsheetApp::setTestMode(false);
-    }
     void init()
     {
-        ui::TestSeams::reset();
+        m_session = std::make_unique<reportstest::MainSession>();
+        m_session->open();
+        reportstest::MainSession::provideTemplate(QStringLiteral("check register.xlsx"));
         SpreadsheetApp::clearRequests();
-        m_session = std::make_unique<maintest::MainSession>();
-        data::Settings::write(data::settings::kReportsDir, reportsDir());
         // The positions the Report of Checks Issued saved: 2024 in the fixed list, March, the
         // second account.
         data::Settings::write(data::settings::kRciYear, 2024 - 2013);
@@ -68,15 +55,18 @@ private slots:
         addCheck(db(), "0000010", QDate(2024, 3, 5), "100.00");
         addCheck(db(), "0000009", QDate(2024, 3, 2), "1000.50");
         addCheck(db(), "0000008", QDate(2024, 2, 29), "300.00", QDate(2024, 3, 1));
-        QVERIFY(m_session->login());
     }
-    void cleanup() { m_session.reset(); }
+    void cleanup()
+    {
+        m_session->close();
+        m_session.reset();
+    }
 
     // "Reports" → "Check Register": the saved positions of the Report of Checks Issued, a month
     // by check date and by release date, and the workbook with the block moved below the total.
     void menuEntryToExport()
     {
-        TfrmCheckRegister *w = m_session->open<TfrmCheckRegister>("CheckRegister1");
+        TfrmCheckRegister *w = m_session->openEntry<TfrmCheckRegister>("CheckRegister1");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Check Register"));
         QCOMPARE(currentPage(*w), QStringLiteral("tsSelect"));
@@ -133,6 +123,18 @@ private slots:
                           list(*w, "lstMonth")->visualItemRect(list(*w, "lstMonth")->item(0)).center());
         QCOMPARE(list(*w, "lstMonth")->currentItem()->text(), QStringLiteral("January"));
         QCOMPARE(data::Settings::read(data::settings::kRciMonth), 2);
+    }
+
+    // Without its template the export says so and writes nothing.
+    void missingTemplate()
+    {
+        reportstest::MainSession::provideTemplate(QStringLiteral("check register.xlsx"), false);
+        TfrmCheckRegister *w = m_session->openEntry<TfrmCheckRegister>("CheckRegister1");
+        click(*w, "btnGenerate");
+        trigger(*w, "btnExport");
+        QCOMPARE(errorBoxes(), QStringList{"Check Register Template is missing."});
+        QVERIFY(SpreadsheetApp::requests().isEmpty());
+        reportstest::MainSession::provideTemplate(QStringLiteral("check register.xlsx"));
     }
 };
 

@@ -4,7 +4,8 @@
 #include "reports/TfrmUnreleasedChecks.h"
 #include "sheet/SpreadsheetApp.h"
 #include "sheet/Workbook.h"
-#include "tst_main_fixture.h"
+#include "sheet/Output.h"
+#include "tst_reports_session.h"
 #include <QListWidget>
 
 using namespace guitest;
@@ -37,30 +38,17 @@ QStringList items(QListWidget *l)
 class TestReportsUnreleasedWindow : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<maintest::MainSession> m_session;
+    std::unique_ptr<reportstest::MainSession> m_session;
     fb::Database &db() { return m_session->db(); }
-    QString reportsDir() const { return m_dir.filePath(QStringLiteral("reports")); }
+    QString reportsDir() const { return m_session->path(QStringLiteral("reports")); }
 
 private slots:
-    void initTestCase()
-    {
-        ui::TestSeams::setTestMode(true);
-        SpreadsheetApp::setTestMode(true);
-        QVERIFY(maintest::provideTemplates());
-        data::Settings::setFileOverride(m_dir.filePath(QStringLiteral("Paytrove.ini")));
-    }
-    void cleanupTestCase()
-    {
-        data::Settings::setFileOverride({});
-        SpreadsheetApp::setTestMode(false);
-    }
     void init()
     {
-        ui::TestSeams::reset();
+        m_session = std::make_unique<reportstest::MainSession>();
+        m_session->open();
+        reportstest::MainSession::provideTemplate(QStringLiteral("template unreleased checks.xlsx"));
         SpreadsheetApp::clearRequests();
-        m_session = std::make_unique<maintest::MainSession>();
-        data::Settings::write(data::settings::kReportsDir, reportsDir());
         data::Settings::write(data::settings::kHeader1, QStringLiteral("CITY OF SAN ISIDRO"));
         data::Settings::write(data::settings::kStartYear, 2020);
         data::Settings::write(data::settings::kUnreleasedYear, 4);    // 2024
@@ -75,15 +63,18 @@ private slots:
         releasetest::CheckRow released(QStringLiteral("0000020"));
         released.checkDate = QDate(2024, 3, 4);
         releasetest::addCheck(db(), released.released(QDate(2024, 3, 5)));
-        QVERIFY(m_session->login());
     }
-    void cleanup() { m_session.reset(); }
+    void cleanup()
+    {
+        m_session->close();
+        m_session.reset();
+    }
 
     // "Reports" → "Unreleased Checks": the remembered positions, the month's unreleased checks with
     // the heading and total, and the workbook named after the month.
     void menuEntryToExport()
     {
-        TfrmUnreleasedChecks *w = m_session->open<TfrmUnreleasedChecks>("UnreleasedChecks1");
+        TfrmUnreleasedChecks *w = m_session->openEntry<TfrmUnreleasedChecks>("UnreleasedChecks1");
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(w->windowTitle(), QStringLiteral("Unreleased Checks"));
@@ -133,7 +124,7 @@ private slots:
     // and remembers the new first year.
     void positionsAndYearScrolling()
     {
-        TfrmUnreleasedChecks *w = m_session->open<TfrmUnreleasedChecks>("UnreleasedChecks1");
+        TfrmUnreleasedChecks *w = m_session->openEntry<TfrmUnreleasedChecks>("UnreleasedChecks1");
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         clickItem(list(*w, "lstMonth"), 11);
@@ -153,6 +144,20 @@ private slots:
         click(*w, "btnRetrieve");
         QCOMPARE(grid(*w)->model()->rowCount(), 0);
         QCOMPARE(text(*w, "lblTotal"), QStringLiteral("        0.00"));
+    }
+
+    // Without its template the export names the missing file and writes nothing.
+    void missingTemplate()
+    {
+        reportstest::MainSession::provideTemplate(QStringLiteral("template unreleased checks.xlsx"), false);
+        TfrmUnreleasedChecks *w = m_session->openEntry<TfrmUnreleasedChecks>("UnreleasedChecks1");
+        click(*w, "btnRetrieve");
+        trigger(*w, "btnExport");
+        QCOMPARE(errorBoxes(),
+                 QStringList{QStringLiteral("The system cannot find the file \"%1\".")
+                                 .arg(QDir(sheet::templatesFolder()).filePath(QStringLiteral("template unreleased checks.xlsx")))});
+        QVERIFY(SpreadsheetApp::requests().isEmpty());
+        reportstest::MainSession::provideTemplate(QStringLiteral("template unreleased checks.xlsx"));
     }
 };
 
