@@ -64,6 +64,8 @@ public:
         return w;
     }
 
+    fb::Database &db() { return m_database->db(); }
+
     void exec(const QString &sql, const fb::Params &params = {})
     {
         fb::Transaction tr(m_database->db());
