@@ -74,7 +74,8 @@ TfrmMonthlyInventory::TfrmMonthlyInventory(fb::Database &db, QWidget *parent)
     grdBeginning->setAccessibleName(QStringLiteral("Beginning quantities"));
     ui::setUpListGrid(grdBeginning, m_beginning);
     grdBeginning->setSelectionBehavior(QAbstractItemView::SelectItems);
-    grdBeginning->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    grdBeginning->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                                  | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     m_ui->layBeginning->insertWidget(1, grdBeginning);
 
     for (QLabel *heading : {m_ui->lblHeading, m_ui->lblBeginning}) {
