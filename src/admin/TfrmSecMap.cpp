@@ -1,6 +1,6 @@
 #include "admin/TfrmSecMap.h"
 #include "ui_TfrmSecMap.h"
-#include "admin/RoleApplication.h"
+#include "shell/RoleApplication.h"
 #include "core/Text.h"
 #include "fb/Statement.h"
 #include "ui/MessageBox.h"

@@ -241,23 +241,14 @@ void TfrmCheckWriter::edtSearchEnter()
             return;
         }
     }
-    for (int row = 0; row < m_queue->rowCount(); ++row) {
-        if (containsLike(m_queue->value(row, QStringLiteral("Payee")).toString(), text)) {
-            m_ui->grdDV->setCurrentIndex(m_queue->index(row, 0));
-            return;
-        }
-    }
+    if (const int row = findPayee(*m_queue, text, 0); row >= 0)
+        m_ui->grdDV->setCurrentIndex(m_queue->index(row, 0));
 }
 
 void TfrmCheckWriter::edtSearchF3()
 {
-    const QString text = m_ui->edtSearch->text();
-    for (int row = m_ui->grdDV->currentIndex().row() + 1; row < m_queue->rowCount(); ++row) {
-        if (containsLike(m_queue->value(row, QStringLiteral("Payee")).toString(), text)) {
-            m_ui->grdDV->setCurrentIndex(m_queue->index(row, 0));
-            return;
-        }
-    }
+    if (const int row = findPayee(*m_queue, m_ui->edtSearch->text(), m_ui->grdDV->currentIndex().row() + 1); row >= 0)
+        m_ui->grdDV->setCurrentIndex(m_queue->index(row, 0));
 }
 
 bool TfrmCheckWriter::eventFilter(QObject *watched, QEvent *event)

@@ -2,6 +2,7 @@
 #include "data/Config.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include "ui/RowTableModel.h"
 #include <QHash>
 #include <QRegularExpression>
 
@@ -91,6 +92,14 @@ bool containsLike(const QString &text, const QString &typed)
     const QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption
                                              | QRegularExpression::DotMatchesEverythingOption);
     return re.match(text).hasMatch();
+}
+
+int findPayee(const ui::RowTableModel &queue, const QString &typed, int from)
+{
+    for (int row = std::max(from, 0); row < queue.rowCount(); ++row)
+        if (containsLike(queue.value(row, QStringLiteral("Payee")).toString(), typed))
+            return row;
+    return -1;
 }
 
 } // namespace checks

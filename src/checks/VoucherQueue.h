@@ -6,6 +6,7 @@
 #include <optional>
 
 namespace fb { class Transaction; }
+namespace ui { class RowTableModel; }
 
 namespace checks {
 
@@ -37,5 +38,9 @@ QList<QueueRow> loadVoucherQueue(fb::Transaction &tr);
 // Whether text contains the typed search text, ignoring case. The typed text is matched as the
 // middle of a LIKE pattern: "%" stands for any run of characters and "_" for any one character.
 bool containsLike(const QString &text, const QString &typed);
+
+// The searches of a voucher queue list: the first row at or after from whose "Payee" contains the
+// typed text (containsLike), or -1. Enter searches from the top, F3 from the row after the current.
+int findPayee(const ui::RowTableModel &queue, const QString &typed, int from);
 
 } // namespace checks

@@ -9,6 +9,11 @@ namespace {
 const QString kCreateCheckFields = QStringLiteral(
     "CREATE TABLE CHECKFIELDS (FIELDNAME CHAR(50), SHOWINCHECK CHAR(1), SHOWINDUPL CHAR(1))");
 
+const QString kAddGross = QStringLiteral("ALTER TABLE CHECKS ADD GROSS NUMERIC(18,2)");
+const QString kAddRetention = QStringLiteral("ALTER TABLE CHECKS ADD RETENTION NUMERIC(18,2)");
+const QString kAddChecksWTax8 = QStringLiteral("ALTER TABLE CHECKS ADD WTAX8 NUMERIC(18,2)");
+const QString kAddDvWTax8 = QStringLiteral("ALTER TABLE DV ADD WTAX8 NUMERIC(18,2)");
+
 const QString kCreateTracking = QStringLiteral(
     "CREATE TABLE TRACKING (DOCNUMBER CHAR(30), STATION CHAR(50), STATUS CHAR(5), LOGTIME TIMESTAMP)");
 
@@ -41,7 +46,7 @@ QString quotedIdentifier(const QString &name)
 const QStringList &connectionStatements()
 {
     static const QStringList statements = {
-        QStringLiteral("ALTER TABLE CHECKS ADD GROSS NUMERIC(18,2)"),
+        kAddGross,
         QStringLiteral("ALTER TABLE BOOKLETS ALTER NEWFORMAT TYPE CHAR(5)"),
         QStringLiteral("ALTER TABLE CHECKS ADD REMARKS2 CHAR(200)"),
         kCreateCheckFields,
@@ -54,14 +59,24 @@ const QStringList &connectionStatements()
         QStringLiteral("ALTER TABLE CHECKS ADD TIN CHAR(20)"),
         QStringLiteral("ALTER TABLE BOOKLETS ADD NEWFORMAT CHAR(1)"),
         QStringLiteral("ALTER TABLE CHECKS ADD WTAX10 NUMERIC(18,2)"),
-        QStringLiteral("ALTER TABLE CHECKS ADD RETENTION NUMERIC(18,2)"),
-        QStringLiteral("ALTER TABLE CHECKS ADD WTAX8 NUMERIC(18,2)"),
-        QStringLiteral("ALTER TABLE DV ADD WTAX8 NUMERIC(18,2)"),
+        kAddRetention,
+        kAddChecksWTax8,
+        kAddDvWTax8,
         kCreateTracking,
         // The allotment classes offered for a check ("MOOE" among them) are longer than the
         // three characters the column once had.
         QStringLiteral("ALTER TABLE CHECKS ALTER ALLOTMENT TYPE CHAR(10)"),
+        // An ADA takes the payee (500 characters), the voucher number (60) and the voucher's
+        // particulars (500) that the ADA window allows.
+        QStringLiteral("ALTER TABLE ADA ALTER PAYEE TYPE CHAR(500), ALTER DVNUM TYPE CHAR(60), "
+                       "ALTER REMARKS TYPE CHAR(500)"),
     };
+    return statements;
+}
+
+const QStringList &viewerConnectionStatements()
+{
+    static const QStringList statements = {kAddGross, kAddRetention, kAddChecksWTax8, kAddDvWTax8, kCreateTracking};
     return statements;
 }
 
@@ -150,9 +165,9 @@ const QList<UpgradeLevel> &upgradeLevels()
     return levels;
 }
 
-void runConnectionStatements(fb::Transaction &tr)
+void runConnectionStatements(fb::Transaction &tr, const QStringList &statements)
 {
-    for (const QString &sql : connectionStatements())
+    for (const QString &sql : statements)
         tryExecute(tr, sql);
 }
 

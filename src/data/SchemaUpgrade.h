@@ -11,8 +11,10 @@ namespace data {
 // and before the grants. Each statement fails harmlessly when its object already exists (or does
 // not exist yet); such failures are expected and never reported.
 
-// The statements run on every connection, each by itself, failures ignored.
+// The statements Paytrove runs on every connection, each by itself, failures ignored.
 const QStringList &connectionStatements();
+// The report viewer's statements: the columns of CHECKS and DV it reads, and TRACKING.
+const QStringList &viewerConnectionStatements();
 
 // A numbered upgrade level: a series of statements run once per workstation.
 struct UpgradeLevel {
@@ -29,7 +31,7 @@ struct UpgradeLevel {
 // Levels 1 to 7, ascending.
 const QList<UpgradeLevel> &upgradeLevels();
 
-void runConnectionStatements(fb::Transaction &tr);
+void runConnectionStatements(fb::Transaction &tr, const QStringList &statements);
 
 // Runs every level above `level`, in ascending order. Returns the level to record afterwards:
 // the number of the last level that counted as done (unchanged when none did). A level that stops

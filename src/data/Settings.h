@@ -28,6 +28,13 @@ namespace settings {
 inline constexpr TextSetting kHeader1{"INSTALLATION", "HEADER1", "#"};      // the organisation's name
 inline constexpr TextSetting kHeader2{"INSTALLATION", "HEADER2", "#"};      // its address line
 inline constexpr TextSetting kBackupKey{"INSTALLATION", "BACKUPKEY", ""};  // 64 hexadecimal digits; see backupKey()
+// The fixed texts of the printed ADA form, empty when not set.
+inline constexpr TextSetting kAdaAgencyName{"INSTALLATION", "ADAAGENCYNAME", ""};        // name of agency/entity
+inline constexpr TextSetting kAdaAgencyAddress{"INSTALLATION", "ADAAGENCYADDRESS", ""};  // its address
+inline constexpr TextSetting kAdaAccountName{"INSTALLATION", "ADAACCOUNTNAME", ""};      // the account debited:
+inline constexpr TextSetting kAdaAccountNumber{"INSTALLATION", "ADAACCOUNTNUMBER", ""};  //   name and number
+inline constexpr TextSetting kAdaBankName{"INSTALLATION", "ADABANKNAME", ""};            // depository bank
+inline constexpr TextSetting kAdaBankBranch{"INSTALLATION", "ADABANKBRANCH", ""};        //   and its branch
 
 // Connection.
 inline constexpr TextSetting kDbName{"DATABASE", "dbname", ""};            // database name given to the client
@@ -64,6 +71,9 @@ inline constexpr TextSetting kRciFooter{"SETTINGS", "RCIFOOTER", "1"};       // 
 // that opens a saved one, "%f" standing for its path (empty: the desktop's default program).
 inline constexpr TextSetting kReportsDir{"SETTINGS", "REPORTSDIR", ""};
 inline constexpr TextSetting kSpreadsheet{"SETTINGS", "SPREADSHEET", ""};
+// The private release key (a PEM file) of the workstation that uploads new builds of the program;
+// a path relative to the program's folder, or absolute. Empty elsewhere.
+inline constexpr TextSetting kReleaseKey{"SETTINGS", "RELEASEKEY", ""};
 
 // Printing without a printer: the folder that receives the PDF files; empty means
 // defaultPdfFolder().

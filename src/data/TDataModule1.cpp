@@ -8,7 +8,10 @@ namespace data {
 const QString TDataModule1::kIdleMessage =
     QStringLiteral("The database connection has been idle for too long. \n\rPlease login again.");
 
-TDataModule1::TDataModule1(QObject *parent) : QObject(parent) {}
+TDataModule1::TDataModule1(const QStringList &connectionStatements, QObject *parent)
+    : QObject(parent), m_connectionStatements(connectionStatements)
+{
+}
 
 void TDataModule1::setParams(const QString &userId, const QString &password)
 {
@@ -41,6 +44,11 @@ void TDataModule1::connectTo(const QString &databaseName)
         setConnected(false);
     m_databaseName = databaseName;
     open();
+}
+
+void TDataModule1::closeForRestore()
+{
+    closeConnection();
 }
 
 void TDataModule1::beforeConnect()
@@ -79,7 +87,7 @@ void TDataModule1::afterConnect()
                 }
             }
         }
-        runConnectionStatements(tr);
+        runConnectionStatements(tr, m_connectionStatements);
         newLevel = runUpgradeLevels(tr, level);
         grantAllToPublic(tr);
         tr.commit();

@@ -2,7 +2,9 @@
 #include "fb/Database.h"
 #include "fb/Transaction.h"
 #include <QObject>
+#include "data/SchemaUpgrade.h"
 #include <QString>
+#include <QStringList>
 
 // The data module: created before any window, it owns the program's single connection to the
 // database and the shared transaction, and runs the connection steps that bring the database up
@@ -18,7 +20,7 @@
 //      status panels 1, 2 and 4;
 //   3. commit the shared transaction when active, start it;
 //   4. for the user id "SYSDBA", store the administrator password ("BACKUPHASHXE4"); failures ignored;
-//   5. the connection statements, failures ignored;
+//   5. the program's connection statements (a parameter of the data module), failures ignored;
 //   6. the numbered upgrade levels above the recorded one;
 //   7. grants of every user table to PUBLIC;
 //   8. commit; then the new upgrade level is written to the settings file.
@@ -42,7 +44,9 @@ public:
         QString fundCode;              // shown in status panel 4; nothing sets it
     };
 
-    explicit TDataModule1(QObject *parent = nullptr);
+    // `connectionStatements`: the statements run on every connection (step 5) of this program.
+    explicit TDataModule1(const QStringList &connectionStatements = data::connectionStatements(),
+                          QObject *parent = nullptr);
 
     fb::Database &IBDatabase1() { return m_database; }
     fb::Transaction &xIBTransaction1() { return m_transaction; }
@@ -65,6 +69,10 @@ public:
     // Opens the named database instead of the settings file's one, then runs the after-connect
     // steps (the command-line upgrade).
     void connectTo(const QString &databaseName);
+    // Closes the connection while the database file itself is replaced (a restore) and keeps the
+    // session: no after-disconnect step runs, the account stays set, and setConnected(true) opens
+    // the connection again.
+    void closeForRestore();
 
     // The idle time-out: closes the connection, shows "Disconnected from" + name in panel 1, clears
     // the connection parameters and sends idleTimedOut(kIdleMessage). Nothing arms it: the
@@ -84,6 +92,7 @@ private:
     void closeConnection();
     void afterDisconnect();
 
+    const QStringList m_connectionStatements;
     fb::Database m_database;
     fb::Transaction m_transaction{m_database};
     LoginState m_login;

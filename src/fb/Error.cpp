@@ -10,6 +10,11 @@ bool Error::isUniqueViolation() const
     return m_code == isc_unique_key_violation || m_code == isc_no_dup;
 }
 
+bool Error::isUpdateConflict() const
+{
+    return m_code == isc_lock_conflict || m_code == isc_update_conflict || m_code == isc_deadlock;
+}
+
 namespace detail {
 
 void raise(const Firebird::FbException &e)

@@ -14,6 +14,9 @@ public:
     long code() const { return m_code; }
     // True when the failure is a violation of a primary key or unique constraint.
     bool isUniqueViolation() const;
+    // True when the failure is a row that another transaction has changed and not yet committed
+    // (transactions here do not wait for one another).
+    bool isUpdateConflict() const;
 
 private:
     QString m_text;

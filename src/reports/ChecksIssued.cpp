@@ -2,7 +2,6 @@
 #include "core/Dates.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
-#include "ui/RowTableModel.h"
 
 namespace reports {
 
@@ -140,6 +139,25 @@ QVariantList rciRowValues(const RciRow &r)
             moneyValue(r.retention), moneyValue(r.ld),   r.advice,
             r.tranLog,          r.remarks2,              r.acctCode,
             r.allotment};
+}
+
+QList<ui::RowTableModel::Column> rciColumns()
+{
+    using Kind = ui::RowTableModel::Kind;
+    static const QStringList amounts{QStringLiteral("Amount"), QStringLiteral("WTax8"), QStringLiteral("WTax5"),
+                                     QStringLiteral("WTax3"), QStringLiteral("WTax2"), QStringLiteral("WTax1"),
+                                     QStringLiteral("Gross"), QStringLiteral("Retention"), QStringLiteral("LD")};
+    QList<ui::RowTableModel::Column> columns;
+    for (const QString &name : rciFieldNames()) {
+        Kind kind = Kind::Text;
+        if (name == QLatin1String("Date") || name == QLatin1String("ReleaseDate"))
+            kind = Kind::Date;
+        else if (amounts.contains(name))
+            kind = Kind::Money;
+        columns.append(ui::gridColumn(name, 0, kind, false,
+                                      name == QLatin1String("Advice") ? QStringLiteral("AA") : QString()));
+    }
+    return columns;
 }
 
 void fillRciModel(ui::RowTableModel &model, const QList<RciRow> &rows)

@@ -3,6 +3,7 @@
 // the report rows that the window shows, prints and exports, with their exact total.
 #include "core/Money.h"
 #include "ui/ReportSelection.h"
+#include "ui/RowTableModel.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -10,7 +11,6 @@
 #include <optional>
 
 namespace fb { class Transaction; }
-namespace ui { class RowTableModel; }
 
 namespace reports {
 
@@ -77,6 +77,8 @@ QString fundName(const QString &fundCode);
 // name them (CheckNum, Date, Payee, ... Allotment); amounts as core::Money, dates as QDate.
 QList<QString> rciFieldNames();
 QVariantList rciRowValues(const RciRow &row);
+// The table's columns: every field, amounts as Money, dates as Date, the advice field titled "AA".
+QList<ui::RowTableModel::Column> rciColumns();
 // Fills the table (whose columns must include every field) with the rows.
 void fillRciModel(ui::RowTableModel &model, const QList<RciRow> &rows);
 

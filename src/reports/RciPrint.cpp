@@ -184,7 +184,7 @@ print::Report rciPortrait(const RciPrintData &d)
                           QStringLiteral("is a full, true and correct statement of all checks released by me  in payment"),
                           QStringLiteral("for obligations for the period stated and shown in the attached disbursement"),
                           QStringLiteral("vouchers.")},
-                      2, 8, half - 4, cf);
+                      2, 8, half - 4, font(7.5));
         signature(f, d.officer, d.officerDesignation, 10, 30, half - 20);
         f.add(Item::box({half + 4, 0, half, 44}));
         signature(f, d.receiver, d.receiverDesignation, half + 14, 30, half - 20);

@@ -169,7 +169,8 @@ bool writeRciWorkbook(sheet::Workbook &book, bool templateMode, const RciWorkboo
         first.clear(1, n.sheetColumn);
 
     // The template's first sheet becomes the working copy "Template"; "Sheet1" follows it.
-    book.renameSheet(0, kTemplateSheet);
+    if (first.name().compare(kTemplateSheet, Qt::CaseInsensitive) != 0)
+        book.renameSheet(0, kTemplateSheet);
     book.copySheet(0, 1, sheetName(1));
     PagedWriter writer(book, in, lastNamed);
     writer.start(1);

@@ -29,7 +29,6 @@ namespace reports {
 
 namespace {
 
-using Kind = ui::RowTableModel::Kind;
 namespace cfg = data::config;
 namespace keys = data::settings;
 
@@ -117,19 +116,7 @@ TfrmRCI::TfrmRCI(fb::Database &db, QWidget *parent, const RciOptions &options)
     ui::savePositionOnClick(m_ui->lstMonth, keys::kRciMonth);
     ui::savePositionOnClick(m_ui->lstAcct, keys::kRciAcct);
 
-    using ui::gridColumn;
-    QList<ui::RowTableModel::Column> columns;
-    const QList<QString> fields = rciFieldNames();
-    for (const QString &name : fields) {
-        Kind kind = Kind::Text;
-        if (name == QLatin1String("Date") || name == QLatin1String("ReleaseDate"))
-            kind = Kind::Date;
-        else if (QStringList{"Amount", "WTax8", "WTax5", "WTax3", "WTax2", "WTax1", "Gross", "Retention", "LD"}
-                     .contains(name))
-            kind = Kind::Money;
-        columns.append(gridColumn(name, 0, kind, false, name == kAdvice ? QStringLiteral("AA") : QString()));
-    }
-    m_rows = new ui::RowTableModel(columns, this);
+    m_rows = new ui::RowTableModel(rciColumns(), this);
     ui::setUpListGrid(m_ui->DBGrid1, m_rows);
     // The grid's columns, in order; every other field is hidden.
     const QList<std::pair<QString, int>> shown{{kCheckNum, 95},       {QStringLiteral("Date"), 80},
@@ -247,7 +234,7 @@ void TfrmRCI::btnSelectClick()
     m_lookup->ReturnField = QStringLiteral("CENTERCODE");
     m_lookup->ExtendedField.clear();
     if (m_lookup->execute() == QDialog::Accepted)
-        m_ui->lblRespCenterCode->setText(m_lookup->ReturnField);
+        m_ui->lblRespCenterCode->setText(m_lookup->text(QStringLiteral("CENTERCODE")));
 }
 
 // The window has no account to report on when the list is empty: nothing is generated then.

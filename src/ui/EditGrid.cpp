@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QToolTip>
 
 namespace ui {
 
@@ -35,20 +36,29 @@ void EditGrid::setRowModel(RowTableModel *model)
 {
     m_model = model;
     setModel(model);
-    for (int c = 0; c < model->columnCount(); ++c)
+    for (int c = 0; c < model->columnCount(); ++c) {
         if (model->column(c).kind == RowTableModel::Kind::Date)
             setItemDelegateForColumn(c, new DateCellDelegate(this));
+        else if (model->column(c).kind == RowTableModel::Kind::Money)
+            setItemDelegateForColumn(c, new MoneyCellDelegate(this));
+    }
     model->applyColumnWidths(this);
 }
 
-void EditGrid::postEdit()
+bool EditGrid::postEdit(QString *problem)
 {
     if (state() != QAbstractItemView::EditingState)
-        return;
+        return true;
     if (QWidget *editor = indexWidget(currentIndex())) {
         commitData(editor);
+        if (m_refused == editor) {
+            if (problem)
+                *problem = editor->toolTip();
+            return false;
+        }
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+    return true;
 }
 
 bool isBlankRow(const RowTableModel &model, int row)
@@ -68,7 +78,8 @@ bool isBlankRow(const RowTableModel &model, int row)
 
 void EditGrid::addRow(int at)
 {
-    postEdit();
+    if (!postEdit())
+        return;
     m_model->insertRow(at);
     const int column = currentIndex().isValid() ? currentIndex().column() : firstEditableColumn();
     setCurrentIndex(m_model->index(at, column));
@@ -149,8 +160,35 @@ void EditGrid::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
+void EditGrid::commitData(QWidget *editor)
+{
+    if (auto *amount = qobject_cast<MoneyCellEdit *>(editor)) {
+        const QString problem = amount->problem();
+        amount->setToolTip(problem);
+        if (!problem.isEmpty()) {
+            m_refused = editor;
+            QToolTip::showText(amount->mapToGlobal(QPoint(0, amount->height())), problem, amount);
+            return;
+        }
+    }
+    if (m_refused == editor)
+        m_refused = nullptr;
+    QTableView::commitData(editor);
+}
+
 void EditGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    // A refused amount keeps its editor open at its cell, unless the edit is abandoned (Escape).
+    if (editor == m_refused) {
+        if (hint != QAbstractItemDelegate::RevertModelCache) {
+            if (auto *amount = qobject_cast<MoneyCellEdit *>(editor); amount && amount->index().isValid()
+                && currentIndex() != amount->index())
+                setCurrentIndex(amount->index());
+            editor->setFocus();
+            return;
+        }
+        m_refused = nullptr;
+    }
     // The delegate ends an edit with SubmitModelCache when the user pressed Enter in it.
     const QModelIndex index = currentIndex();
     QTableView::closeEditor(editor, hint);
@@ -186,6 +224,57 @@ void DateCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
     const QDate d = parseDateText(text);
     if (d.isValid())
         model->setData(index, d);
+}
+
+MoneyCellEdit::MoneyCellEdit(const QModelIndex &index, QWidget *parent) : QLineEdit(parent), m_index(index)
+{
+    setFrame(false);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+QString MoneyCellEdit::problem() const
+{
+    if (core::trimmed(text()).isEmpty())
+        return {};
+    QString error;
+    const auto amount = core::Money::parse(text(), &error);
+    if (!amount)
+        return error;
+    if (amount->roundedToCents() != *amount)
+        return QStringLiteral("\"%1\" is not a valid amount: at most two decimals are allowed.")
+            .arg(core::trimmed(text()));
+    return {};
+}
+
+QWidget *MoneyCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                         const QModelIndex &index) const
+{
+    return new MoneyCellEdit(index, parent);
+}
+
+void MoneyCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    static_cast<QLineEdit *>(editor)->setText(core::trimmed(index.data(Qt::DisplayRole).toString()));
+}
+
+void MoneyCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                     const QModelIndex &index) const
+{
+    const QString text = static_cast<QLineEdit *>(editor)->text();
+    const auto amount = core::Money::parse(text);
+    if (core::trimmed(text).isEmpty())
+        model->setData(index, QVariant());
+    else if (amount)
+        model->setData(index, QVariant::fromValue(*amount));
+}
+
+QWidget *TextCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                        const QModelIndex &index) const
+{
+    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto *line = qobject_cast<QLineEdit *>(editor))
+        line->setMaxLength(m_maxLength);
+    return editor;
 }
 
 } // namespace ui

@@ -267,6 +267,22 @@ int RowTableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : m_columns.size();
 }
 
+namespace {
+
+// A column's alignment, vertically centred: right for amounts and numbers unless the column says.
+Qt::Alignment alignmentOf(const RowTableModel::Column &c)
+{
+    Qt::Alignment a = c.alignment;
+    if (!a)
+        a = (c.kind == RowTableModel::Kind::Money || c.kind == RowTableModel::Kind::Number) ? Qt::AlignRight
+                                                                                          : Qt::AlignLeft;
+    if (!(a & Qt::AlignVertical_Mask))
+        a |= Qt::AlignVCenter;
+    return a;
+}
+
+} // namespace
+
 QVariant RowTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
@@ -280,14 +296,8 @@ QVariant RowTableModel::data(const QModelIndex &index, int role) const
         if (isMoney(v))
             return v.value<core::Money>().toPlainString();
         return v;
-    case Qt::TextAlignmentRole: {
-        Qt::Alignment a = c.alignment;
-        if (!a)
-            a = (c.kind == Kind::Money || c.kind == Kind::Number) ? Qt::AlignRight : Qt::AlignLeft;
-        if (!(a & Qt::AlignVertical_Mask))
-            a |= Qt::AlignVCenter;
-        return int(a);
-    }
+    case Qt::TextAlignmentRole:
+        return int(alignmentOf(c));
     default:
         return {};
     }
@@ -315,9 +325,14 @@ bool RowTableModel::setData(const QModelIndex &index, const QVariant &value, int
 
 QVariant RowTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section >= m_columns.size())
+    if (orientation != Qt::Horizontal || section >= m_columns.size())
         return QAbstractTableModel::headerData(section, orientation, role);
     const Column &c = m_columns.at(section);
+    // Titles stand as their column's values do (amount titles right-aligned).
+    if (role == Qt::TextAlignmentRole)
+        return int(alignmentOf(c));
+    if (role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
     return c.title.isEmpty() ? c.name : c.title;
 }
 

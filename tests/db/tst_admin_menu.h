@@ -1,6 +1,6 @@
 #pragma once
 // A menu with the entries of the main window's full menu, for the role and security map tests.
-#include "admin/RoleApplication.h"
+#include "shell/RoleApplication.h"
 #include <QAction>
 #include <QMenu>
 #include <QStringList>

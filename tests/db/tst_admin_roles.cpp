@@ -3,7 +3,7 @@
 #include "DataModuleFixture.h"
 #include "TestDatabase.h"
 #include "tst_admin_menu.h"
-#include "admin/RoleApplication.h"
+#include "shell/RoleApplication.h"
 #include "data/TDataModule1.h"
 #include "fb/Transaction.h"
 #include "ui/TestSeams.h"

@@ -11,22 +11,6 @@ const QDate kBegin(2024, 3, 15);
 const QString kBank = QStringLiteral("LBP");
 const QString kAcct = QStringLiteral("0012-3456-78");
 
-void addAccount(fb::Database &db, const QString &bank, const QString &acct, const fb::Param &begBal,
-                const fb::Param &begDate)
-{
-    exec(db, QStringLiteral("INSERT INTO BANKACCOUNTS (BANKCODE, ACCTNUM, DESCRIPTION, BEGBAL, BEGBALDATE) "
-                            "VALUES (?, ?, 'General Fund', ?, ?)"),
-         {bank, acct, begBal, begDate});
-}
-
-void addTrans(fb::Database &db, const QString &acct, const QDate &date, const QString &code,
-              const fb::Param &debit, const fb::Param &credit, const QString &bank = kBank)
-{
-    exec(db, QStringLiteral("INSERT INTO BANKTRANS (BANKCODE, ACCTNUM, TRANDATE, LINENUM, TRANCODE, "
-                            "DEBIT, CREDIT, REMARKS) VALUES (?, ?, ?, 1, ?, ?, ?, 'x')"),
-         {bank, acct, date, code, debit, credit});
-}
-
 int g_checkNo = 0;
 
 void addCheck(fb::Database &db, const QString &acct, const QDate &date, const fb::Param &amount,
@@ -99,11 +83,11 @@ private slots:
         addAccount(db, kBank, kAcct, money("1000.00"), kBegin);
         const fb::Param value = amount.isEmpty() ? fb::Param() : fb::Param(money(amount.toLatin1()));
         if (kind == "deposit")
-            addTrans(db, kAcct, date, QStringLiteral("DEPO"), value, money("0"));
+            addBankTrans(db, kBank, kAcct, date, QStringLiteral("DEPO"), value, money("0"));
         else if (kind == "memo")
-            addTrans(db, kAcct, date, QStringLiteral("DEPO"), money("0"), value);
+            addBankTrans(db, kBank, kAcct, date, QStringLiteral("DEPO"), money("0"), value);
         else if (kind == "othercode")
-            addTrans(db, kAcct, date, QStringLiteral("XFER"), value, money("0"));
+            addBankTrans(db, kBank, kAcct, date, QStringLiteral("XFER"), value, money("0"));
         else if (kind == "check")
             addCheck(db, kAcct, date, value);
         else if (kind == "released")
@@ -146,9 +130,9 @@ private slots:
         fb::Database &db = t->db();
         addAccount(db, kBank, kAcct, begBal.isEmpty() ? fb::Param() : fb::Param(money(begBal.toLatin1())),
                    begDate);
-        addTrans(db, kAcct, kBegin.addDays(-1), QStringLiteral("DEPO"), money("1000.00"), money("0"));
+        addBankTrans(db, kBank, kAcct, kBegin.addDays(-1), QStringLiteral("DEPO"), money("1000.00"), money("0"));
         addCheck(db, kAcct, kBegin.addDays(-1), money("400.00"));
-        addTrans(db, kAcct, kBegin, QStringLiteral("DEPO"), money("200.00"), money("0"));
+        addBankTrans(db, kBank, kAcct, kBegin, QStringLiteral("DEPO"), money("200.00"), money("0"));
         addCheck(db, kAcct, kBegin, money("100.10"));
 
         recompute(db, kBank, kAcct);
@@ -162,7 +146,7 @@ private slots:
         fb::Database &db = t->db();
         addAccount(db, kBank, kAcct, money("0.10"), QDate());
         for (int i = 0; i < 30; ++i) {
-            addTrans(db, kAcct, kBegin, QStringLiteral("DEPO"), money("0.10"), fb::Param());
+            addBankTrans(db, kBank, kAcct, kBegin, QStringLiteral("DEPO"), money("0.10"), fb::Param());
             addCheck(db, kAcct, kBegin, money("0.03"));
         }
         recompute(db, kBank, kAcct);

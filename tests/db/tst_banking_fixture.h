@@ -50,4 +50,23 @@ inline QString scalar(fb::Database &db, const QString &sql, const fb::Params &pa
     return rows(db, sql, params).value(0);
 }
 
+// A BANKACCOUNTS row with its beginning balance and date (either may be NULL).
+inline void addAccount(fb::Database &db, const QString &bank, const QString &acct, const fb::Param &begBal,
+                       const fb::Param &begDate)
+{
+    exec(db, QStringLiteral("INSERT INTO BANKACCOUNTS (BANKCODE, ACCTNUM, DESCRIPTION, BEGBAL, BEGBALDATE) "
+                            "VALUES (?, ?, 'General Fund', ?, ?)"),
+         {bank, acct, begBal, begDate});
+}
+
+// A BANKTRANS row.
+inline void addBankTrans(fb::Database &db, const QString &bank, const QString &acct, const QDate &date,
+                         const QString &code, const fb::Param &debit, const fb::Param &credit,
+                         const QString &remarks = QStringLiteral("x"), int line = 1)
+{
+    exec(db, QStringLiteral("INSERT INTO BANKTRANS (BANKCODE, ACCTNUM, TRANDATE, LINENUM, TRANCODE, "
+                            "DEBIT, CREDIT, REMARKS) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+         {bank, acct, date, line, code, debit, credit, remarks});
+}
+
 } // namespace bankingtest

@@ -26,6 +26,8 @@ struct CheckRow {
     fb::Param releaseTime;              // NULL
     QString receivedBy;
     QString respCenter = QStringLiteral("1011");
+    QString bankCode = QStringLiteral("LBP");
+    QString acctNum = QStringLiteral("0012-3456-78");
 
     CheckRow &released(const QDate &date, const QString &by = QStringLiteral("PEDRO CRUZ"))
     {
@@ -41,8 +43,8 @@ inline void addCheck(fb::Database &db, const CheckRow &c)
     exec(db, QStringLiteral(
              "INSERT INTO CHECKS (CHECKNUM, BANKCODE, ACCTNUM, CHECKDATE, PAYEE, AMOUNT, REMARKS, DVNUM, "
              "STATUS, ADVICENUM, RELEASEDATE, RELEASETIME, RECEIVEDBY, RESPCENTER, TRANLOG) "
-             "VALUES (?, 'LBP', '0012-3456-78', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '03/04/2024 09:00:00')"),
-         {c.checkNum, c.checkDate, c.payee, c.amount, c.remarks, c.dvNum, c.status, c.adviceNum,
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '03/04/2024 09:00:00')"),
+         {c.checkNum, c.bankCode, c.acctNum, c.checkDate, c.payee, c.amount, c.remarks, c.dvNum, c.status, c.adviceNum,
           c.releaseDate, c.releaseTime, c.receivedBy, c.respCenter});
 }
 

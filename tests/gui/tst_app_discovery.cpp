@@ -1,7 +1,7 @@
 // Server discovery on loopback: the acceptance rule for answers, malformed and late datagrams, and
 // the real responder answering a real request.
-#include "app/DiscoveryProtocol.h"
-#include "app/ServerDiscovery.h"
+#include "shell/DiscoveryProtocol.h"
+#include "shell/ServerDiscovery.h"
 #include <QNetworkDatagram>
 #include <QProcess>
 #include <QSignalSpy>

@@ -2,8 +2,8 @@
 // OK and Cancel on both pages, the database-name page, the status bar's file chooser, the settings
 // it writes, and the server search shown in both status bars.
 #include "TestDatabase.h"
-#include "app/DiscoveryProtocol.h"
-#include "app/TdlgLogin.h"
+#include "shell/DiscoveryProtocol.h"
+#include "shell/TdlgLogin.h"
 #include "app/TfrmMain.h"
 #include "core/IniFile.h"
 #include "core/VersionInfo.h"

@@ -1,7 +1,7 @@
 // The main window offscreen against a real embedded database: start-up state, the two menus, tool
 // buttons per state, login and logout through the login dialog, the caption label and its drag.
 #include "TestDatabase.h"
-#include "app/TdlgLogin.h"
+#include "shell/TdlgLogin.h"
 #include "app/TfrmMain.h"
 #include "core/IniFile.h"
 #include "data/SchemaUpgrade.h"

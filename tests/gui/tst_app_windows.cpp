@@ -3,7 +3,7 @@
 #include "TestDatabase.h"
 #include "admin/TfrmSecMap.h"
 #include "admin/TfrmUsers.h"
-#include "app/TdlgLogin.h"
+#include "shell/TdlgLogin.h"
 #include "app/TfrmMain.h"
 #include "data/Settings.h"
 #include "data/TDataModule1.h"
@@ -117,15 +117,22 @@ private slots:
         const QList<std::pair<const char *, const char *>> rows = {
             {"BanksAccounts1", "banking::TfrmBanks"},
             {"CheckBooklets1", "banking::TfrmBooklets"},
+            {"Deposits1", "banking::TfrmBankDeposits"},
             {"ResponsibilityCenters1", "banking::TfrmRespCenters"},
             {"Signatories1", "admin::TfrmSignatories"},
             {"Checks1", "checks::TfrmCheckWriter"},
             {"ToolButton2", "checks::TfrmCheckWriter"},
+            {"ToolButton4", "checks::TfrmADA"},
             {"ToolButton3", "release::TfrmRelease"},
             {"ReleaseReport1", "release::TfrmReleases"},
+            {"ReportofChecks1", "reports::TfrmRCI"},
+            {"tbReports", "reports::TfrmRCI"},
             {"WithholdingTax1", "reports::TfrmWTax2"},
             {"MonthlyInventory1", "reports::TfrmMonthlyInventory"},
             {"ExpendituresperResponsibilityCenter1", "reports::TfrmExpendituresResp"},
+            {"UserAdmin1", "admin::TfrmUserAdmin"},
+            {"DatabaseB1", "admin::TfrmBackup"},
+            {"DatabaseRestore1", "admin::TfrmRestore"},
         };
         for (const auto &[entry, cls] : rows)
             QTest::newRow(entry) << QString::fromLatin1(entry) << QString::fromLatin1(cls);

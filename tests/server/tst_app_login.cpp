@@ -1,7 +1,7 @@
 // The login dialog and main window against the real Firebird server on 127.0.0.1: a wrong password
 // shows the server's own text and leaves the dialog open for another try; the right one logs in.
 #include "TestDatabase.h"
-#include "app/TdlgLogin.h"
+#include "shell/TdlgLogin.h"
 #include "app/TfrmMain.h"
 #include "data/Settings.h"
 #include "data/TDataModule1.h"

@@ -1,7 +1,7 @@
 // paytrove-responder: answers the workstations' server discovery. Runs on the database server's
 // machine; every exact discovery request received on the request port (7201) is answered with the
 // answer datagram, sent to the answer port (7202) of the sender's address. Anything else is ignored.
-#include "app/DiscoveryProtocol.h"
+#include "shell/DiscoveryProtocol.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHostAddress>

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/DiscoveryProtocol.h"
+#include "shell/DiscoveryProtocol.h"
 #include <QHostAddress>
 #include <QObject>
 #include <QTimer>

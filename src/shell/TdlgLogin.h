@@ -1,5 +1,5 @@
 #pragma once
-#include "app/ServerDiscovery.h"
+#include "shell/ServerDiscovery.h"
 #include <QDialog>
 #include <memory>
 

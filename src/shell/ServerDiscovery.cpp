@@ -1,4 +1,4 @@
-#include "app/ServerDiscovery.h"
+#include "shell/ServerDiscovery.h"
 #include <QNetworkDatagram>
 
 namespace app {

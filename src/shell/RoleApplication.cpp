@@ -1,4 +1,4 @@
-#include "admin/RoleApplication.h"
+#include "shell/RoleApplication.h"
 #include "core/Text.h"
 #include "data/TDataModule1.h"
 #include "fb/Statement.h"

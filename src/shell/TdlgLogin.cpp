@@ -1,4 +1,4 @@
-#include "app/TdlgLogin.h"
+#include "shell/TdlgLogin.h"
 #include "ui_TdlgLogin.h"
 #include "core/IniFile.h"
 #include "core/VersionInfo.h"

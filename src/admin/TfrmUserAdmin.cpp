@@ -1,0 +1,191 @@
+#include "admin/TfrmUserAdmin.h"
+#include "core/Text.h"
+#include "fb/Database.h"
+#include "ui/MessageBox.h"
+#include "ui/Validators.h"
+#include "ui_TfrmUserAdmin.h"
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QShowEvent>
+
+namespace admin {
+
+namespace {
+
+const QString kAdministrator = QStringLiteral("SYSDBA");
+
+} // namespace
+
+TfrmUserAdmin::TfrmUserAdmin(fb::Database &db, QWidget *parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::TfrmUserAdmin>()), m_db(db)
+{
+    setWindowFlag(Qt::Window);
+    m_ui->setupUi(this);
+    m_ui->edtUserID->setValidator(new ui::UpperCaseValidator(m_ui->edtUserID));
+    m_ui->edtUser->setValidator(new ui::UpperCaseValidator(m_ui->edtUser));
+
+    connect(m_ui->edtUserID, &QLineEdit::returnPressed, m_ui->edtPassword, [this] { m_ui->edtPassword->setFocus(); });
+    connect(m_ui->edtPassword, &QLineEdit::returnPressed, this, &TfrmUserAdmin::edtPasswordReturn);
+    connect(m_ui->btnLogin, &QPushButton::clicked, this, &TfrmUserAdmin::btnLoginClick);
+    connect(m_ui->btnPerform, &QPushButton::clicked, this, &TfrmUserAdmin::btnPerformClick);
+    connect(m_ui->btnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_ui->btnClose2, &QPushButton::clicked, this, &QWidget::close);
+}
+
+TfrmUserAdmin::~TfrmUserAdmin() = default;
+
+QString TfrmUserAdmin::serverName(const QString &databaseName)
+{
+    const qsizetype colon = databaseName.indexOf(QLatin1Char(':'));
+    if (colon < 0 || colon == 1)
+        return QStringLiteral("localhost");
+    return databaseName.left(colon);
+}
+
+void TfrmUserAdmin::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    m_server = serverName(m_db.name());
+    showLoginPage();
+}
+
+void TfrmUserAdmin::closeEvent(QCloseEvent *event)
+{
+    try {
+        m_service.detach();
+    } catch (const fb::Error &) {
+        // A lost connection is gone all the same.
+    }
+    QWidget::closeEvent(event);
+}
+
+// Enter on the account page presses "Perform", its default button; the login page handles Enter in
+// its two boxes itself.
+void TfrmUserAdmin::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && m_ui->PageControl1->currentWidget() == m_ui->tsUser) {
+        m_ui->btnPerform->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TfrmUserAdmin::showLoginPage()
+{
+    m_ui->edtUserID->clear();
+    m_ui->edtPassword->clear();
+    m_ui->PageControl1->setCurrentWidget(m_ui->tsLogin);
+    m_ui->edtUserID->setFocus();
+}
+
+void TfrmUserAdmin::edtPasswordReturn()
+{
+    if (m_ui->edtUserID->text().isEmpty())
+        m_ui->edtUserID->setFocus();
+    else
+        m_ui->btnLogin->click();
+}
+
+void TfrmUserAdmin::clearPasswords()
+{
+    m_ui->edtNewPassword->clear();
+    m_ui->edtConfirm->clear();
+}
+
+bool TfrmUserAdmin::isAdministrator() const
+{
+    return m_login.toUpper() == kAdministrator;
+}
+
+void TfrmUserAdmin::btnLoginClick()
+{
+    const QString user = m_ui->edtUserID->text();
+    try {
+        m_service.detach();
+    } catch (const fb::Error &) {
+    }
+    try {
+        m_service.attach(m_server, user, m_ui->edtPassword->text());
+    } catch (const fb::Error &e) {
+        ui::MessageBox::error(this, e.text());
+        return;
+    }
+    m_login = user;
+    m_ui->edtPassword->clear();
+    clearPasswords();
+    m_ui->rbChangePassword->setChecked(true);
+    const bool admin = isAdministrator();
+    m_ui->edtUser->setText(admin ? QString() : user);
+    m_ui->edtUser->setEnabled(admin);
+    m_ui->rbAdd->setEnabled(admin);
+    m_ui->rbDelete->setEnabled(admin);
+    m_ui->PageControl1->setCurrentWidget(m_ui->tsUser);
+    (admin ? m_ui->edtUser : m_ui->edtNewPassword)->setFocus();
+}
+
+void TfrmUserAdmin::btnPerformClick()
+{
+    const QString user = core::trimmed(m_ui->edtUser->text());
+    const QString password = m_ui->edtNewPassword->text();
+    const auto blankName = [this] {
+        ui::MessageBox::message(this, QStringLiteral("Username cannot be blank."));
+        m_ui->edtUser->setFocus();
+    };
+
+    if (m_ui->rbDelete->isChecked()) {
+        if (ui::MessageBox::question(this, QStringLiteral("Are you sure you want to delete ") + user + QLatin1Char('?'),
+                                     ui::MessageBox::Yes | ui::MessageBox::Cancel)
+            != ui::MessageBox::Yes)
+            return;
+        if (user.isEmpty())
+            return blankName();
+        try {
+            m_service.deleteUser(user);
+        } catch (const fb::Error &e) {
+            ui::MessageBox::error(this, e.text());
+            return showLoginPage();
+        }
+        ui::MessageBox::message(this, QStringLiteral("User successfully deleted."));
+        return afterChange(user);
+    }
+
+    if (user.isEmpty())
+        return blankName();
+    if (password != m_ui->edtConfirm->text()) {
+        ui::MessageBox::message(this,
+                                QStringLiteral("The new and confirm passwords do not match. Please retype them again."));
+        clearPasswords();
+        m_ui->edtNewPassword->setFocus();
+        return;
+    }
+    const bool add = m_ui->rbAdd->isChecked();
+    try {
+        if (add)
+            m_service.addUser(user, password);
+        else
+            m_service.modifyUser(user, password);
+    } catch (const fb::Error &e) {
+        if (add)
+            ui::MessageBox::error(this, e.text());
+        else
+            ui::MessageBox::message(this, e.text());
+        return showLoginPage();
+    }
+    if (!add)
+        return afterChange(user);
+    clearPasswords();
+    m_ui->edtUser->setFocus();
+}
+
+void TfrmUserAdmin::afterChange(const QString &account)
+{
+    clearPasswords();
+    if (!isAdministrator() || account.toUpper() == kAdministrator)
+        return showLoginPage();
+    m_ui->edtUser->setFocus();
+}
+
+} // namespace admin

@@ -1,0 +1,173 @@
+#include "checks/AdaIssue.h"
+#include "banking/Balance.h"
+#include "core/AmountWords.h"
+#include "core/Text.h"
+#include "fb/Error.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+
+namespace checks {
+
+namespace {
+
+// The refusal of a voucher (or of its payee line) that is paid already.
+fb::Error alreadyPaid(const QString &dvNum, const QString &checkNum)
+{
+    QString text = QStringLiteral("Voucher %1 has already been paid").arg(dvNum);
+    if (!checkNum.isEmpty())
+        text += QStringLiteral(" by check %1").arg(checkNum);
+    return fb::Error(text + QStringLiteral("; the ADA was not stored."));
+}
+
+// Marks the voucher, or the payee line of this payee, paid; see saveAda. Each update is
+// conditional on what it marks being still unpaid, so that of two workstations paying the voucher
+// at once only one succeeds.
+void markVoucherPaid(fb::Transaction &tr, const QString &dvNum, const QString &payee)
+{
+    QList<fb::Value> voucher;
+    // The voucher number field is wider than DV.DVNUM; a longer number matches no voucher.
+    if (!fb::selectOne(tr, QStringLiteral("SELECT PAYEE, CHECKNUM FROM DV WHERE DVNUM = CAST(? AS VARCHAR(60))"),
+                       {dvNum}, voucher))
+        return;
+    if (!voucher.at(1).toString().isEmpty())
+        throw alreadyPaid(dvNum, voucher.at(1).toString());
+
+    if (voucher.at(0).toString().toUpper() == payee.toUpper()) {
+        const int marked = tr.execute(
+            QStringLiteral("UPDATE DV SET STATUS = 'PRINTED' WHERE DVNUM = ? AND COALESCE(CHECKNUM, '') = '' "
+                           "AND COALESCE(STATUS, '') NOT IN ('PRINTED', 'CHECK_PRINTED', 'RELEASED')"),
+            {dvNum});
+        if (marked == 0) {
+            QList<fb::Value> now;
+            fb::selectOne(tr, QStringLiteral("SELECT CHECKNUM FROM DV WHERE DVNUM = ?"), {dvNum}, now);
+            throw alreadyPaid(dvNum, now.value(0).toString());
+        }
+        return;
+    }
+
+    // One of several payees. Names are compared without regard to letter case: the payee field is
+    // upper case, while names typed upstream may not be.
+    const QString sameName = QStringLiteral("DVNUM = ? AND UPPER(TRIM(NAME)) = UPPER(CAST(? AS VARCHAR(500)))");
+    const int marked = tr.execute(QStringLiteral("UPDATE DVPAYEES SET STATUS = 'PRINTED' WHERE ") + sameName
+                                      + QStringLiteral(" AND COALESCE(CHECKNUM, '') = '' "
+                                                       "AND COALESCE(STATUS, '') <> 'PRINTED'"),
+                                  {dvNum, payee});
+    if (marked == 0) {
+        // Either the voucher has no line of this payee (nothing to mark), or the line is paid.
+        fb::Query line(tr, QStringLiteral("SELECT CHECKNUM FROM DVPAYEES WHERE ") + sameName
+                               + QStringLiteral(" ORDER BY LINENUM"),
+                       {dvNum, payee});
+        if (line.next())
+            throw alreadyPaid(dvNum, line[0].toString());
+    }
+    tr.execute(QStringLiteral("UPDATE DV SET STATUS = 'PRINTED' WHERE DVNUM = ? AND NOT EXISTS "
+                              "(SELECT 1 FROM DVPAYEES P WHERE P.DVNUM = ? AND COALESCE(P.STATUS, '') <> 'PRINTED')"),
+               {dvNum, dvNum});
+}
+
+// Runs one step of the save; a row that another workstation has changed and not yet committed is
+// reported with conflictText instead of the server's text.
+template <typename Step>
+void withConflictText(Step step, const QString &conflictText)
+{
+    try {
+        step();
+    } catch (const fb::Error &e) {
+        if (e.isUpdateConflict())
+            throw fb::Error(conflictText, e.code());
+        throw;
+    }
+}
+
+} // namespace
+
+QString adaValidationFailure(const AdaEntry &a)
+{
+    if (core::trimmed(a.bankCode).isEmpty())
+        return QStringLiteral("Please select bank.");
+    if (core::trimmed(a.payee).isEmpty())
+        return QStringLiteral("Payee cannot be blank.");
+    if (core::trimmed(a.respCenter).isEmpty())
+        return QStringLiteral("Responsibility Center is required.");
+    // An amount too large to be written in words cannot go on the form either.
+    if (a.amount <= core::Money() || !core::amountInWords(a.amount))
+        return QStringLiteral("Invalid amount.");
+    return {};
+}
+
+QString adaNumberText(qint64 number)
+{
+    return QStringLiteral("%1").arg(number, 5, 10, QLatin1Char('0'));
+}
+
+QString adaWordsLabel(core::Money amount)
+{
+    const std::optional<QString> words = core::amountInWords(amount);
+    if (!words)
+        return {};
+    return QStringLiteral("***") + core::trimmed(*words) + QStringLiteral(" ONLY***");
+}
+
+void saveAda(fb::Transaction &tr, AdaEntry &a)
+{
+    // 1. The number, unless the user gave one.
+    a.adaNum = core::trimmed(a.adaNum);
+    if (a.adaNum.isEmpty()) {
+        QList<fb::Value> next;
+        fb::selectOne(tr, QStringLiteral("SELECT NEXT VALUE FOR ADANUM_GENR FROM RDB$DATABASE"), {}, next);
+        a.adaNum = adaNumberText(next.at(0).toInt64());
+    }
+
+    // 2. The advice itself.
+    const QString bankCode = core::trimmed(a.bankCode);
+    const QString acctNum = core::trimmed(a.acctNum);
+    try {
+        tr.execute(QStringLiteral("INSERT INTO ADA (ADANUM, BANKCODE, ACCTNUM, PAYEE, AMOUNT, ADADATE, SIG1, SIG1POS, "
+                                  "SIG2, SIG2POS, DVNUM, REMARKS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {a.adaNum, bankCode, acctNum, a.payee, a.amount.roundedToCents(), a.adaDate, a.sig1, a.sig1Pos,
+                    a.sig2, a.sig2Pos, a.dvNum, a.remarks});
+    } catch (const fb::Error &e) {
+        if (e.isUniqueViolation())
+            throw fb::Error(QStringLiteral("ADA number %1 is already on file.").arg(a.adaNum), e.code());
+        throw;
+    }
+
+    // 3. The voucher is paid. It goes before the balance so that a voucher that another
+    //    workstation is paying at this moment is named as such.
+    const QString dvNum = core::trimmed(a.dvNum);
+    withConflictText([&] { markVoucherPaid(tr, dvNum, core::trimmed(a.payee)); },
+                     QStringLiteral("Voucher %1 is being paid at another workstation; the ADA was not stored.")
+                         .arg(dvNum));
+
+    // 4. The balance, recomputed as for every stored payment.
+    withConflictText([&] { banking::RecomputeBalance(tr, bankCode, acctNum); },
+                     QStringLiteral("Another workstation is storing a payment from account %1 at this moment; "
+                                    "the ADA was not stored. Please try again.")
+                         .arg(acctNum));
+}
+
+std::optional<StoredAda> loadAda(fb::Transaction &tr, const QString &adaNum)
+{
+    fb::Query q(tr, QStringLiteral("SELECT ADANUM, BANKCODE, ACCTNUM, PAYEE, AMOUNT, ADADATE, SIG1, SIG1POS, SIG2, "
+                                   "SIG2POS, DVNUM, REMARKS, STATUS FROM ADA WHERE ADANUM = ?"),
+                {core::trimmed(adaNum)});
+    if (!q.next())
+        return std::nullopt;
+    StoredAda a;
+    a.adaNum = q[0].toString();
+    a.bankCode = q[1].toString();
+    a.acctNum = q[2].toString();
+    a.payee = q[3].toString();
+    a.amount = q[4].toMoney();
+    a.adaDate = q[5].toDate();
+    a.sig1 = q[6].toString();
+    a.sig1Pos = q[7].toString();
+    a.sig2 = q[8].toString();
+    a.sig2Pos = q[9].toString();
+    a.dvNum = q[10].toString();
+    a.remarks = q[11].toString();
+    a.status = q[12].toString();
+    return a;
+}
+
+} // namespace checks

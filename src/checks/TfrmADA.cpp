@@ -1,0 +1,379 @@
+#include "checks/TfrmADA.h"
+#include "checks/AdaForm.h"
+#include "checks/CheckWriterData.h"
+#include "checks/IssueCheck.h"
+#include "checks/MoneyEdit.h"
+#include "checks/VoucherQueue.h"
+#include "core/Text.h"
+#include "data/Settings.h"
+#include "ui/MessageBox.h"
+#include "ui/PageSwitcher.h"
+#include "ui/RowTableModel.h"
+#include "ui/RunTransaction.h"
+#include "ui/TfrmLookup.h"
+#include "ui/Validators.h"
+#include "ui/WindowParts.h"
+#include "ui_TfrmADA.h"
+#include <QKeyEvent>
+#include <QShowEvent>
+#include <QToolBar>
+
+namespace checks {
+
+namespace {
+
+using Kind = ui::RowTableModel::Kind;
+namespace settings = data::settings;
+
+const QString kAdd = QStringLiteral("ADD");
+const QString kUpdate = QStringLiteral("UPDATE");
+
+// Puts a value read from the database into an upper-case field exactly as stored: the field's
+// validator would upper-case it, and a voucher number must match its voucher letter for letter.
+void setStoredText(QLineEdit *field, const QString &text)
+{
+    const QValidator *validator = field->validator();
+    field->setValidator(nullptr);
+    field->setText(text);
+    field->setValidator(validator);
+}
+
+} // namespace
+
+TfrmADA::TfrmADA(fb::Database &db, QWidget *parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::TfrmADA>()), m_tr(db)
+{
+    setWindowFlag(Qt::Window);
+    m_ui->setupUi(this);
+    m_lookup = new ui::TfrmLookup(db, this);
+
+    QToolBar *bar = ui::newToolBar(this);
+    m_actClose = ui::addToolAction(bar, ui::Tool::Close);
+    m_actBack = ui::addToolAction(bar, ui::Tool::Back);
+    m_actNew = ui::addToolAction(bar, ui::Tool::New);
+    m_ui->layMain->insertWidget(0, bar);
+
+    m_pages = std::make_unique<ui::PageSwitcher>(m_ui->PageControl1);
+    m_pages->setActions(m_ui->tsSelect, {m_actClose, m_actNew});
+    m_pages->setActions(m_ui->tsRecord, {m_actClose, m_actBack});
+    m_pages->show(m_ui->tsSelect);
+
+    m_queue = new ui::RowTableModel({ui::gridColumn(QStringLiteral("DVNum"), 150),
+                                     ui::gridColumn(QStringLiteral("DVDate"), 85, Kind::Date),
+                                     ui::gridColumn(QStringLiteral("RespCenter"), 90),
+                                     ui::gridColumn(QStringLiteral("Payee"), 300),
+                                     ui::gridColumn(QStringLiteral("Amount"), 110, Kind::Money),
+                                     ui::gridColumn(QStringLiteral("Remarks"), 0)},
+                                    this);
+    ui::setUpListGrid(m_ui->grdDV, m_queue);
+    m_ui->grdDV->setColumnHidden(m_queue->columnIndex(QStringLiteral("Remarks")), true);
+    m_today = new ui::RowTableModel({ui::gridColumn(QStringLiteral("CheckNum"), 100),
+                                     ui::gridColumn(QStringLiteral("Bank"), 90),
+                                     ui::gridColumn(QStringLiteral("AcctNum"), 120),
+                                     ui::gridColumn(QStringLiteral("Payee"), 260),
+                                     ui::gridColumn(QStringLiteral("Amount"), 110, Kind::Money),
+                                     ui::gridColumn(QStringLiteral("Status"), 90)},
+                                    this);
+    ui::setUpListGrid(m_ui->grdToday, m_today);
+    m_balances = new ui::RowTableModel({ui::gridColumn(QStringLiteral("BankCode"), 120),
+                                        ui::gridColumn(QStringLiteral("AcctNum"), 140),
+                                        ui::gridColumn(QStringLiteral("Balance"), 130, Kind::Money)},
+                                       this);
+    ui::setUpListGrid(m_ui->grdBalances, m_balances);
+
+    // Typed letters go in upper case.
+    for (QLineEdit *e : {m_ui->edtFindPayee, m_ui->edtPayee, m_ui->edtVoucherNum, m_ui->edtRespCenter})
+        e->setValidator(new ui::UpperCaseValidator(e));
+    m_ui->edtSearch->installEventFilter(this);
+
+    connect(m_actClose, &QAction::triggered, this, &QWidget::close);
+    connect(m_actBack, &QAction::triggered, this, &TfrmADA::tsSelectShow);
+    connect(m_actNew, &QAction::triggered, this, &TfrmADA::btnNewClick);
+    connect(m_ui->grdDV, &QAbstractItemView::doubleClicked, this, &TfrmADA::grdDVDblClick);
+    connect(m_ui->edtSearch, &QLineEdit::returnPressed, this, &TfrmADA::edtSearchEnter);
+    connect(m_ui->btnRefresh, &QPushButton::clicked, this, &TfrmADA::rebuildQueue);
+    connect(m_ui->btnADANumber, &QPushButton::clicked, this, &TfrmADA::btnADANumberClick);
+    connect(m_ui->edtADANumber, &QLineEdit::returnPressed, this, &TfrmADA::btnADANumberClick);
+    connect(m_ui->btnFindPayee, &QPushButton::clicked, this, &TfrmADA::btnFindPayeeClick);
+    connect(m_ui->edtFindPayee, &QLineEdit::returnPressed, this, &TfrmADA::btnFindPayeeClick);
+
+    connect(m_ui->btnBankAccount, &QPushButton::clicked, this, &TfrmADA::btnBankAccountClick);
+    connect(m_ui->btnPayee, &QPushButton::clicked, this, &TfrmADA::btnPayeeClick);
+    connect(m_ui->btnRespCenter, &QPushButton::clicked, this, &TfrmADA::btnRespCenterClick);
+    connect(m_ui->edtAmount, &MoneyEdit::valueChanged, this, &TfrmADA::updateWords);
+    connect(m_ui->btnPrintADA, &QPushButton::clicked, this, &TfrmADA::btnPrintADAClick);
+    connect(m_ui->btnAddNew, &QPushButton::clicked, this, &TfrmADA::btnAddNewClick);
+}
+
+TfrmADA::~TfrmADA() = default;
+
+// ---------------------------------------------------------------- selection page
+
+void TfrmADA::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && m_pages->current() == m_ui->tsSelect)
+        tsSelectShow();
+}
+
+void TfrmADA::tsSelectShow()
+{
+    m_pages->show(m_ui->tsSelect);
+    rebuildQueue();
+    rebuildToday();
+    rebuildBalances();
+}
+
+void TfrmADA::rebuildQueue()
+{
+    m_queue->clear();
+    QList<QueueRow> rows;
+    ui::runTransaction(this, m_tr, [&] { rows = loadVoucherQueue(m_tr); });
+    for (const QueueRow &r : std::as_const(rows))
+        m_queue->appendRow({r.dvNum, r.dvDate, r.respCenter, r.payee,
+                            r.amount ? QVariant::fromValue(*r.amount) : QVariant(), r.remarks});
+    if (m_queue->rowCount() > 0)
+        m_ui->grdDV->setCurrentIndex(m_queue->index(0, 0));
+}
+
+void TfrmADA::rebuildToday()
+{
+    m_today->clear();
+    ui::runTransaction(this, m_tr, [&] { appendChecksOfDay(m_tr, QDate::currentDate(), *m_today); });
+}
+
+void TfrmADA::rebuildBalances()
+{
+    m_balances->clear();
+    ui::runTransaction(this, m_tr, [&] { appendAccountBalances(m_tr, *m_balances); });
+}
+
+void TfrmADA::edtSearchEnter()
+{
+    if (const int row = findPayee(*m_queue, m_ui->edtSearch->text(), 0); row >= 0)
+        m_ui->grdDV->setCurrentIndex(m_queue->index(row, 0));
+}
+
+void TfrmADA::edtSearchF3()
+{
+    if (const int row = findPayee(*m_queue, m_ui->edtSearch->text(), m_ui->grdDV->currentIndex().row() + 1); row >= 0)
+        m_ui->grdDV->setCurrentIndex(m_queue->index(row, 0));
+}
+
+bool TfrmADA::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_ui->edtSearch && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3) {
+        edtSearchF3();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmADA::grdDVDblClick()
+{
+    const int row = m_ui->grdDV->currentIndex().row();
+    if (row < 0)
+        return;
+    btnNewClick();
+    m_ui->edtPayee->setText(m_queue->value(row, QStringLiteral("Payee")).toString());
+    m_ui->edtAmount->setValue(m_queue->money(row, QStringLiteral("Amount")));
+    setStoredText(m_ui->edtVoucherNum, m_queue->value(row, QStringLiteral("DVNum")).toString());
+    setStoredText(m_ui->edtRespCenter, m_queue->value(row, QStringLiteral("RespCenter")).toString());
+    m_ui->edtRemarks->setText(m_queue->value(row, QStringLiteral("Remarks")).toString());
+}
+
+void TfrmADA::btnADANumberClick()
+{
+    std::optional<StoredAda> ada;
+    if (!ui::runTransaction(this, m_tr, [&] { ada = loadAda(m_tr, m_ui->edtADANumber->text()); }))
+        return;
+    if (!ada) {
+        ui::MessageBox::error(this, kAdaNotOnFile);
+        return;
+    }
+    showStoredAda(*ada);
+}
+
+void TfrmADA::btnFindPayeeClick()
+{
+    setLookup(QStringLiteral("SELECT PAYEE, ADANUM, AMOUNT, BANKCODE, ACCTNUM FROM ADA WHERE PAYEE CONTAINING ? "
+                             "ORDER BY PAYEE"),
+              {m_ui->edtFindPayee->text()}, QStringLiteral("PAYEE"));
+    if (m_lookup->execute() != QDialog::Accepted)
+        return;
+    m_ui->edtADANumber->setText(m_lookup->text(QStringLiteral("ADANUM")));
+    m_ui->btnPrintADA->setText(QStringLiteral("Reprint"));
+    btnADANumberClick();
+}
+
+// ---------------------------------------------------------------- record page
+
+void TfrmADA::btnNewClick()
+{
+    m_mode = kAdd;
+    m_pages->show(m_ui->tsRecord);
+    newAdaReset();
+}
+
+void TfrmADA::newAdaReset()
+{
+    for (QLineEdit *e : {m_ui->edtADANum, m_ui->edtPayee, m_ui->edtVoucherNum, m_ui->edtRemarks, m_ui->edtRespCenter})
+        e->clear();
+    m_ui->edtAmount->setValue(core::Money());
+    m_ui->dtpADADate->setDate(QDate::currentDate());
+    m_ui->lblWords->clear();
+    m_ui->lblStatus->clear();
+    setRecordEditable(true);
+    m_ui->btnPrintADA->setText(QStringLiteral("Print"));
+
+    m_ui->lblBank->setText(data::Settings::read(settings::kBank));
+    m_ui->lblAcctNum->setText(data::Settings::read(settings::kAcctNum));
+    m_ui->edtSig1->setText(data::Settings::read(settings::kSig1));
+    m_ui->edtSig1Pos->setText(data::Settings::read(settings::kSig1Pos));
+    m_ui->edtSig2->setText(data::Settings::read(settings::kSig2));
+    m_ui->edtSig2Pos->setText(data::Settings::read(settings::kSig2Pos));
+    m_ui->edtPayee->setFocus();
+}
+
+void TfrmADA::setLookup(const QString &sql, const fb::Params &params, const QString &column)
+{
+    m_lookup->setQuery(sql, params);
+    m_lookup->SearchString = column;
+    m_lookup->ReturnField = column;
+    m_lookup->ExtendedField.clear();
+}
+
+void TfrmADA::btnBankAccountClick()
+{
+    setLookup(QStringLiteral("SELECT BANKCODE, ACCTNUM, DESCRIPTION, FUNDCODE FROM BANKACCOUNTS ORDER BY DESCRIPTION"),
+              {}, QStringLiteral("DESCRIPTION"));
+    m_lookup->ReturnField = QStringLiteral("BANKCODE");
+    if (m_lookup->execute() != QDialog::Accepted)
+        return;
+    m_ui->lblBank->setText(m_lookup->text(QStringLiteral("BANKCODE")));
+    m_ui->lblAcctNum->setText(m_lookup->text(QStringLiteral("ACCTNUM")));
+    // A voucher number already there (taken from the queue) stays: replacing it would leave the
+    // voucher unpaid, and payable again.
+    if (!core::trimmed(m_ui->edtVoucherNum->text()).isEmpty())
+        return;
+    QString fund;
+    if (ui::runTransaction(this, m_tr, [&] { fund = accountFundCode(m_tr, m_ui->lblBank->text(), m_ui->lblAcctNum->text()); }))
+        m_ui->edtVoucherNum->setText(voucherPrefix(fund, QDate::currentDate()));
+}
+
+void TfrmADA::btnAddNewClick()
+{
+    const QString bank = m_ui->lblBank->text();
+    const QString acct = m_ui->lblAcctNum->text();
+    btnNewClick();
+    m_ui->lblBank->setText(bank);
+    m_ui->lblAcctNum->setText(acct);
+    QString fund;
+    if (ui::runTransaction(this, m_tr, [&] { fund = accountFundCode(m_tr, bank, acct); }))
+        m_ui->edtVoucherNum->setText(voucherPrefix(fund, QDate::currentDate()));
+}
+
+void TfrmADA::btnPayeeClick()
+{
+    setLookup(QStringLiteral("SELECT DISTINCT PAYEE FROM CHECKS WHERE PAYEE CONTAINING ? AND PAYEE > '' ORDER BY PAYEE"),
+              {m_ui->edtPayee->text()}, QStringLiteral("PAYEE"));
+    if (m_lookup->execute() == QDialog::Accepted)
+        m_ui->edtPayee->setText(m_lookup->text(QStringLiteral("PAYEE")));
+}
+
+void TfrmADA::btnRespCenterClick()
+{
+    setLookup(QStringLiteral("SELECT CENTERCODE, NAME FROM COSTCENTER ORDER BY CENTERCODE"), {},
+              QStringLiteral("CENTERCODE"));
+    if (m_lookup->execute() == QDialog::Accepted)
+        setStoredText(m_ui->edtRespCenter, m_lookup->text(QStringLiteral("CENTERCODE")));
+}
+
+void TfrmADA::updateWords()
+{
+    m_ui->lblWords->setText(m_ui->edtAmount->text().isEmpty() ? QString() : adaWordsLabel(m_ui->edtAmount->value()));
+}
+
+AdaEntry TfrmADA::pageEntry() const
+{
+    AdaEntry a;
+    a.adaNum = m_ui->edtADANum->text();
+    a.bankCode = m_ui->lblBank->text();
+    a.acctNum = m_ui->lblAcctNum->text();
+    a.adaDate = m_ui->dtpADADate->date();
+    a.payee = m_ui->edtPayee->text();
+    a.amount = m_ui->edtAmount->value();
+    a.sig1 = m_ui->edtSig1->text();
+    a.sig1Pos = m_ui->edtSig1Pos->text();
+    a.sig2 = m_ui->edtSig2->text();
+    a.sig2Pos = m_ui->edtSig2Pos->text();
+    a.dvNum = m_ui->edtVoucherNum->text();
+    a.respCenter = m_ui->edtRespCenter->text();
+    a.remarks = m_ui->edtRemarks->text();
+    return a;
+}
+
+void TfrmADA::btnPrintADAClick()
+{
+    if (m_mode == kAdd) {
+        m_ui->edtADANum->setText(core::trimmed(m_ui->edtADANum->text()));
+        AdaEntry entry = pageEntry();
+        const QString failure = adaValidationFailure(entry);
+        if (!failure.isEmpty()) {
+            ui::MessageBox::error(this, failure);
+            return;
+        }
+        // A failing look-up has shown its error; the save goes on.
+        bool used = false;
+        if (!entry.adaNum.isEmpty()
+            && ui::runTransaction(this, m_tr, [&] { used = checkNumberUsed(m_tr, entry.adaNum); }) && used) {
+            ui::MessageBox::error(this, kCheckNumberUsed);
+            return;
+        }
+        const bool saved = ui::runTransaction(this, m_tr, [&] { saveAda(m_tr, entry); });
+        // A number drawn from the sequence is not given back: it stays for the next attempt.
+        m_ui->edtADANum->setText(entry.adaNum);
+        if (!saved)
+            return;
+        m_mode = kUpdate;
+        setRecordEditable(false);
+    }
+    previewAdaForm(this, m_ui->edtADANum->text(), m_ui->edtAmount->value());
+}
+
+void TfrmADA::showStoredAda(const StoredAda &a)
+{
+    m_mode = kUpdate;
+    m_pages->show(m_ui->tsRecord);
+    m_ui->lblBank->setText(a.bankCode);
+    m_ui->edtADANum->setText(a.adaNum);
+    m_ui->edtPayee->setText(a.payee);
+    m_ui->edtAmount->setValue(a.amount);
+    m_ui->dtpADADate->setDate(a.adaDate);
+    setStoredText(m_ui->edtVoucherNum, a.dvNum);
+    m_ui->edtRespCenter->clear();
+    m_ui->edtRemarks->setText(a.remarks);
+    m_ui->lblAcctNum->setText(a.acctNum);
+    m_ui->edtSig1->setText(a.sig1);
+    m_ui->edtSig1Pos->setText(a.sig1Pos);
+    m_ui->edtSig2->setText(a.sig2);
+    m_ui->edtSig2Pos->setText(a.sig2Pos);
+    m_ui->lblStatus->setText(a.status);
+    updateWords();
+    setRecordEditable(false);
+}
+
+void TfrmADA::setRecordEditable(bool editable)
+{
+    for (QLineEdit *e : {m_ui->edtADANum, m_ui->edtPayee, static_cast<QLineEdit *>(m_ui->edtAmount), m_ui->edtSig1,
+                         m_ui->edtSig1Pos, m_ui->edtSig2, m_ui->edtSig2Pos, m_ui->edtVoucherNum, m_ui->edtRespCenter,
+                         m_ui->edtRemarks})
+        e->setReadOnly(!editable);
+    m_ui->dtpADADate->setEnabled(editable);
+    for (QPushButton *b : {m_ui->btnBankAccount, m_ui->btnPayee, m_ui->btnRespCenter})
+        b->setEnabled(editable);
+    m_ui->lblReprint->setVisible(!editable);
+}
+
+} // namespace checks

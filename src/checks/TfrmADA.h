@@ -1,0 +1,73 @@
+#pragma once
+#include "checks/AdaIssue.h"
+#include "fb/Transaction.h"
+#include <QWidget>
+#include <memory>
+
+class QAction;
+namespace Ui { class TfrmADA; }
+namespace ui { class PageSwitcher; class RowTableModel; class TfrmLookup; }
+
+namespace checks {
+
+// "ADA": vouchers paid by an advice to debit account instead of a check. The selection page lists
+// the vouchers ready for payment (the check window's queue), the checks issued today and the
+// account balances, and finds stored ADAs by number or payee; the record page holds one ADA: a new
+// one (mode "ADD") until "Print ADA" stores it, or a stored one (mode "UPDATE"), read-only, whose
+// "Print ADA" shows the form again without storing anything.
+class TfrmADA : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmADA(fb::Database &db, QWidget *parent = nullptr);
+    ~TfrmADA() override;
+
+    // "ADD" or "UPDATE".
+    const QString &mode() const { return m_mode; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Selection page.
+    void tsSelectShow();
+    void rebuildQueue();
+    void rebuildToday();
+    void rebuildBalances();
+    void grdDVDblClick();
+    void edtSearchEnter();
+    void edtSearchF3();
+    void btnADANumberClick();
+    void btnFindPayeeClick();
+
+    // Record page.
+    void btnNewClick();
+    void newAdaReset();
+    void btnBankAccountClick();
+    void btnAddNewClick();
+    void btnPayeeClick();
+    void btnRespCenterClick();
+    void updateWords();
+    void btnPrintADAClick();
+    AdaEntry pageEntry() const;
+    void showStoredAda(const StoredAda &ada);
+    // Fields, date and lookups editable (a new ADA) or read-only (a stored one, "REPRINT" shown).
+    void setRecordEditable(bool editable);
+
+    void setLookup(const QString &sql, const fb::Params &params, const QString &column);
+
+    std::unique_ptr<Ui::TfrmADA> m_ui;
+    fb::Transaction m_tr;
+    ui::TfrmLookup *m_lookup;
+    std::unique_ptr<ui::PageSwitcher> m_pages;
+    QAction *m_actClose;
+    QAction *m_actBack;
+    QAction *m_actNew;
+    ui::RowTableModel *m_queue;
+    ui::RowTableModel *m_today;
+    ui::RowTableModel *m_balances;
+
+    QString m_mode = QStringLiteral("ADD");
+};
+
+} // namespace checks

@@ -1,0 +1,182 @@
+#include "reports/CashBook.h"
+#include "core/Dates.h"
+#include "core/Text.h"
+#include "fb/Statement.h"
+#include "sheet/Workbook.h"
+#include <algorithm>
+
+namespace reports {
+
+namespace {
+
+std::optional<core::Money> amount(const fb::Value &v)
+{
+    return v.isNull() ? std::nullopt : std::optional(v.toMoney());
+}
+
+QString blankZero(const std::optional<core::Money> &m)
+{
+    return m ? m->format(QString::fromLatin1(core::kMoneyFormatBlankZero)).trimmed() : QString();
+}
+
+QFont font(qreal points, bool bold = false)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+// The printed columns, in millimetres from the left margin (190 mm between the margins).
+struct Col {
+    const char *name;
+    const char *title;
+    qreal x;
+    qreal w;
+    Qt::Alignment align;
+};
+const Col kColumns[] = {
+    {"No", "", 0, 10, Qt::AlignRight},
+    {"Date", "Date", 12, 16, Qt::AlignLeft},
+    {"Particulars", "Particulars", 29, 86, Qt::AlignLeft},
+    {"Debit", "Debit", 115, 24, Qt::AlignRight},
+    {"Credit", "Credit", 140, 24, Qt::AlignRight},
+    {"Balance", "Balance", 165, 25, Qt::AlignRight},
+};
+constexpr qreal kWidth = 190;
+
+} // namespace
+
+CashBook buildCashBook(fb::Transaction &tr, const QString &bankCode, const QString &acctNum)
+{
+    const fb::Params account{core::trimmed(bankCode), core::trimmed(acctNum)};
+    CashBook book;
+    QDate start = core::zeroDate();
+    QList<fb::Value> row;
+    if (fb::selectOne(tr, QStringLiteral("SELECT BEGBALDATE, BEGBAL FROM BANKACCOUNTS WHERE BANKCODE = ? AND ACCTNUM = ?"),
+                      account, row)) {
+        CashBookRow b;
+        b.kind = CashBookRow::Kind::BeginningBalance;
+        b.date = row.at(0).toDate();
+        b.particulars = QStringLiteral("BEGINNING BALANCE");
+        b.debit = amount(row.at(1));
+        book.rows.append(b);
+        // An account without a beginning date counts every movement, as its balance does.
+        if (b.date.isValid())
+            start = b.date;
+    }
+    const fb::Params from{account.at(0), account.at(1), start};
+    {
+        fb::Query q(tr, QStringLiteral("SELECT CHECKDATE, CHECKNUM, PAYEE, AMOUNT FROM CHECKS "
+                                       "WHERE BANKCODE = ? AND ACCTNUM = ? AND CHECKDATE >= ? "
+                                       "ORDER BY CHECKDATE, CHECKNUM"),
+                    from);
+        while (q.next()) {
+            CashBookRow c;
+            c.date = q[0].toDate();
+            c.checkNum = q[1].toString();
+            c.particulars = c.checkNum + QLatin1Char(' ') + q[2].toString();
+            c.credit = amount(q[3]);
+            book.rows.append(c);
+        }
+    }
+    {
+        fb::Query q(tr, QStringLiteral("SELECT TRANDATE, REMARKS, DEBIT, CREDIT FROM BANKTRANS "
+                                       "WHERE BANKCODE = ? AND ACCTNUM = ? AND TRANDATE >= ? ORDER BY TRANDATE"),
+                    from);
+        while (q.next()) {
+            CashBookRow t;
+            t.kind = CashBookRow::Kind::BankTransaction;
+            t.date = q[0].toDate();
+            t.particulars = q[1].toString();
+            t.debit = amount(q[2]);
+            t.credit = amount(q[3]);
+            book.rows.append(t);
+        }
+    }
+
+    // By date, then check number: an empty number sorts first, so that within a date the
+    // beginning balance and the bank transactions come before the checks.
+    std::stable_sort(book.rows.begin(), book.rows.end(), [](const CashBookRow &a, const CashBookRow &b) {
+        if (a.date != b.date)
+            return a.date < b.date;
+        return a.checkNum < b.checkNum;
+    });
+    core::Money balance;
+    for (CashBookRow &r : book.rows) {
+        const core::Money debit = r.debit.value_or(core::Money());
+        const core::Money credit = r.credit.value_or(core::Money());
+        book.totalDebit += debit;
+        book.totalCredit += credit;
+        balance += debit - credit;
+        r.balance = balance;
+    }
+    book.endingBalance = balance;
+    return book;
+}
+
+print::Report cashBookReport(const CashBook &book, const CashBookHeading &heading, const QDateTime &printed)
+{
+    print::Report r;
+    r.title = QStringLiteral("Bank Cash Book");
+    r.unit = print::Unit::Millimetre;
+    r.paper = QPageSize(QPageSize::A4);
+    r.margins = QMarginsF(10, 10, 10, 10);
+
+    print::Band &t = r.titleBand;
+    t.add(print::Item::label(heading.header1, {0, 0, kWidth, 6}, font(12, true), Qt::AlignCenter)).name =
+        QStringLiteral("header1");
+    t.add(print::Item::label(heading.header2, {0, 6, kWidth, 5}, font(9), Qt::AlignCenter)).name =
+        QStringLiteral("header2");
+    t.add(print::Item::label(heading.accountCaption, {0, 14, kWidth, 6}, font(11, true))).name =
+        QStringLiteral("account");
+    for (const Col &c : kColumns)
+        t.add(print::Item::label(QLatin1String(c.title), {c.x, 22, c.w, 5}, font(9, true), c.align));
+    t.add(print::Item::line({0, 27.5}, {kWidth, 27.5}));
+    t.height = 29;
+
+    r.detail.height = 4.6;
+    for (const Col &c : kColumns)
+        r.detail.add(print::Item::label({}, {c.x, 0, c.w, 4.6}, font(8.5), c.align)).name = QLatin1String(c.name);
+    r.rowCount = int(book.rows.size());
+    r.fillRow = [&book](int i, print::Band &band) {
+        const CashBookRow &row = book.rows.at(i);
+        band.item(QStringLiteral("No"))->caption = QString::number(i + 1);
+        band.item(QStringLiteral("Date"))->caption = core::formatDateTime(QStringLiteral("mm/dd/yy"), row.date);
+        band.item(QStringLiteral("Particulars"))->caption = row.particulars;
+        band.item(QStringLiteral("Debit"))->caption = blankZero(row.debit);
+        band.item(QStringLiteral("Credit"))->caption = blankZero(row.credit);
+        band.item(QStringLiteral("Balance"))->caption = row.balance.toDisplayString();
+    };
+
+    print::Band &s = r.summary;
+    s.add(print::Item::line({0, 1}, {kWidth, 1}));
+    s.add(print::Item::label(core::formatDateTime(QStringLiteral("mm/dd/yyyy hh:nn ampm"), printed),
+                             {0, 2, 80, 5}, font(8))).name = QStringLiteral("printed");
+    s.height = 8;
+    return r;
+}
+
+void writeCashBookSheet(sheet::Worksheet &ws, const CashBook &book, const CashBookHeading &heading)
+{
+    ws.setText(QStringLiteral("A2"), heading.header1);
+    ws.setText(QStringLiteral("A3"), heading.header2);
+    ws.setText(QStringLiteral("C5"), heading.accountCaption);
+    const int first = 8;
+    int row = first;
+    for (const CashBookRow &r : book.rows) {
+        ws.setNumber(row, 1, qint64(row - first + 1));
+        ws.setDate(row, 2, r.date);
+        ws.setText(row, 3, r.particulars);
+        const std::optional<core::Money> amounts[] = {r.debit, r.credit, r.balance};
+        for (int c = 0; c < 3; ++c)
+            if (amounts[c] && !amounts[c]->isZero())
+                ws.setNumber(row, 4 + c, *amounts[c]);
+        ++row;
+    }
+    const QString range = QStringLiteral("A%1:F%2").arg(first).arg(row - 1);
+    for (sheet::Edge e : {sheet::Edge::Top, sheet::Edge::Bottom, sheet::Edge::Left, sheet::Edge::Right})
+        ws.setBorder(range, e);
+}
+
+} // namespace reports

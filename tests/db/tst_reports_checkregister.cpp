@@ -1,0 +1,163 @@
+// The check register: its generation from the database and its workbook.
+#include "reports/CheckRegister.h"
+#include "sheet/Workbook.h"
+#include "tst_release_fixture.h"
+#include <QtTest>
+
+using releasetest::CheckRow;
+using reports::CheckRegister;
+using reports::DateBasis;
+
+namespace {
+
+const ui::AccountLine kAccount{QStringLiteral("LBP"), QStringLiteral("0012-3456-78")};
+const QString kCaption = QStringLiteral("LBP 0012-3456-78");
+
+CheckRow check(const char *number, const QDate &date, const char *amount = "1500.00")
+{
+    CheckRow c{QString::fromLatin1(number)};
+    c.checkDate = date;
+    c.amount = releasetest::pesos(amount);
+    return c;
+}
+
+CheckRegister generate(fb::Database &db, int year, int month, DateBasis basis = DateBasis::CheckDate)
+{
+    fb::Transaction tr(db);
+    tr.start();
+    CheckRegister reg = reports::generateCheckRegister(tr, ui::monthPeriod(year, month), kAccount, basis);
+    tr.commit();
+    return reg;
+}
+
+QStringList numbers(const CheckRegister &reg)
+{
+    QStringList out;
+    for (const reports::RegisterRow &r : reg.rows)
+        out << r.checkNum;
+    return out;
+}
+
+// March 2024: three checks on the 5th entered out of number order, one on the 31st, a cancelled
+// one; around it a check of February 29 released on March 2, one of April 1, an unreleased one of
+// February, and a check of another account.
+std::unique_ptr<TestDatabase> registerDatabase()
+{
+    auto t = releasetest::fullSchemaDatabase();
+    fb::Database &db = t->db();
+    releasetest::addCheck(db, check("0000012", QDate(2024, 3, 5), "200.00"));
+    releasetest::addCheck(db, check("0000010", QDate(2024, 3, 5), "100.00"));
+    releasetest::addCheck(db, check("0000011", QDate(2024, 3, 5), "0.05"));
+    releasetest::addCheck(db, check("0000009", QDate(2024, 3, 31), "1000.00"));
+    CheckRow cancelled = check("0000013", QDate(2024, 3, 6), "0.00");
+    cancelled.payee = QStringLiteral("CANCELLED");
+    cancelled.status = QStringLiteral("CANCELLED");
+    releasetest::addCheck(db, cancelled);
+    releasetest::addCheck(db, check("0000008", QDate(2024, 2, 29), "300.00").released(QDate(2024, 3, 2)));
+    releasetest::addCheck(db, check("0000007", QDate(2024, 2, 28), "70.00"));
+    releasetest::addCheck(db, check("0000014", QDate(2024, 4, 1), "40.00").released(QDate(2024, 4, 1)));
+    CheckRow other = check("0000015", QDate(2024, 3, 5));
+    other.acctNum = QStringLiteral("0099-0000-11");
+    releasetest::addCheck(db, other);
+    return t;
+}
+
+QString registerRows(sheet::Worksheet &ws, int first, int last)
+{
+    QStringList rows;
+    for (int r = first; r <= last; ++r) {
+        QStringList cells;
+        for (int c = 1; c <= 6; ++c)
+            cells << ws.text(r, c);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestReportsCheckRegister : public QObject {
+    Q_OBJECT
+
+private slots:
+    // By check date: the month's checks of the account by date, then number (the last day in,
+    // the next month's first out), the cancelled one with its stored payee and amount.
+    void byCheckDate()
+    {
+        auto t = registerDatabase();
+        const CheckRegister reg = generate(t->db(), 2024, 3);
+        QCOMPARE(numbers(reg), (QStringList{"0000010", "0000011", "0000012", "0000013", "0000009"}));
+        QCOMPARE(reg.rows.at(3).payee, QStringLiteral("CANCELLED"));
+        QCOMPARE(reg.rows.at(3).status, QStringLiteral("CANCELLED"));
+        QCOMPARE(reg.rows.at(3).amount->toPlainString(), QStringLiteral("0.00"));
+        QCOMPARE(reg.rows.at(0).particulars, QStringLiteral("Payment of office supplies"));
+        QCOMPARE(reg.rows.at(0).dvNum, QStringLiteral("DV-1"));
+        QCOMPARE(reg.total.toNumberString(), QStringLiteral("    1,300.05"));
+    }
+
+    // By release date: a check of February released in March is listed, an unreleased one and a
+    // check released in April are not.
+    void byReleaseDate()
+    {
+        auto t = registerDatabase();
+        const CheckRegister reg = generate(t->db(), 2024, 3, DateBasis::ReleaseDate);
+        QCOMPARE(numbers(reg), QStringList{"0000008"});
+        QCOMPARE(reg.rows.first().releaseDate, QDate(2024, 3, 2));
+        QCOMPARE(reg.total.toNumberString(), QStringLiteral("      300.00"));
+        QCOMPARE(numbers(generate(t->db(), 2024, 2, DateBasis::ReleaseDate)), QStringList());
+    }
+
+    void monthWithoutChecks()
+    {
+        auto t = registerDatabase();
+        const CheckRegister reg = generate(t->db(), 2024, 5);
+        QVERIFY(reg.rows.isEmpty());
+        QCOMPARE(reg.total.toNumberString(), QStringLiteral("        0.00"));
+    }
+
+    // The workbook for n checks: data rows from 9, the total in D(n+9), and the template's block of
+    // rows 10 to 13 moved to rows n+10 to n+13 (onto itself when there are no checks).
+    void workbook_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::newRow("no checks") << 0;
+        QTest::newRow("one check") << 1;
+        QTest::newRow("three checks") << 3;
+    }
+    void workbook()
+    {
+        QFETCH(int, n);
+        auto t = releasetest::fullSchemaDatabase();
+        const char *amounts[] = {"1000.10", "0.20", "25000.00"};
+        QStringList expected;
+        for (int i = 0; i < n; ++i) {
+            const QDate day(2024, 5, 10 + i);
+            const QString number = QStringLiteral("000002%1").arg(i);
+            releasetest::addCheck(t->db(), check(number.toLatin1().constData(), day, amounts[i]));
+            expected << QStringLiteral("05/%1/2024|%2|JUAN DELA CRUZ|%3||").arg(10 + i).arg(number,
+                                                                                        QLatin1String(amounts[i]));
+        }
+        const CheckRegister reg = generate(t->db(), 2024, 5);
+        QCOMPARE(reg.rows.size(), n);
+        expected << QStringLiteral("|||%1||").arg(reg.total.toPlainString());
+
+        sheet::Workbook wb = sheet::Workbook::open(QStringLiteral(PAYTROVE_BINARY_DIR "/templates/check register.xlsx"));
+        const QString blockRows = registerRows(wb.sheet(0), 10, 13);
+        QVERIFY(blockRows.contains(QStringLiteral("Accountable Officer")));
+        reports::writeCheckRegisterSheet(wb.sheet(QStringLiteral("Sheet1")), reg, kCaption);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("register.xlsx"));
+        wb.save(path);
+
+        sheet::Workbook back = sheet::Workbook::open(path);
+        sheet::Worksheet &ws = back.sheet(QStringLiteral("Sheet1"));
+        QCOMPARE(ws.text(QStringLiteral("E2")), kCaption);
+        QCOMPARE(ws.text(QStringLiteral("D4")), QStringLiteral("Bank Account No. : LBP 0012-3456-78"));
+        QCOMPARE(registerRows(ws, 9, n + 9), expected.join(QLatin1Char('\n')));
+        QCOMPARE(registerRows(ws, n + 10, n + 13), blockRows);
+        QCOMPARE(registerRows(ws, n + 14, n + 20), QStringLiteral("|||||\n").repeated(7).chopped(1));
+    }
+};
+
+QTEST_MAIN(TestReportsCheckRegister)
+#include "tst_reports_checkregister.moc"

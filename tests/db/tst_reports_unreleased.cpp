@@ -1,0 +1,140 @@
+// The unreleased checks report: its rows from the database and its workbook.
+#include "reports/UnreleasedChecks.h"
+#include "sheet/Workbook.h"
+#include "tst_release_fixture.h"
+#include <QtTest>
+
+using releasetest::CheckRow;
+using reports::UnreleasedChecks;
+
+namespace {
+
+const ui::AccountLine kAccount{QStringLiteral("LBP"), QStringLiteral("0012-3456-78")};
+
+CheckRow check(const char *number, const QDate &date, const char *amount = "1500.00")
+{
+    CheckRow c{QString::fromLatin1(number)};
+    c.checkDate = date;
+    c.amount = releasetest::pesos(amount);
+    return c;
+}
+
+UnreleasedChecks retrieve(fb::Database &db, int year, int month)
+{
+    fb::Transaction tr(db);
+    tr.start();
+    UnreleasedChecks u = reports::unreleasedChecks(tr, year, month, kAccount);
+    tr.commit();
+    return u;
+}
+
+QStringList numbers(const UnreleasedChecks &u)
+{
+    QStringList out;
+    for (const reports::UnreleasedCheck &c : u.rows)
+        out << c.checkNum;
+    return out;
+}
+
+// Checks of March 2024 and around it, each named after what makes it listed or not.
+std::unique_ptr<TestDatabase> unreleasedDatabase()
+{
+    auto t = releasetest::fullSchemaDatabase();
+    fb::Database &db = t->db();
+    releasetest::addCheck(db, check("0000005", QDate(2024, 3, 31), "100.00"));            // last day: in
+    releasetest::addCheck(db, check("0000001", QDate(2024, 3, 1), "200.25"));             // first day: in
+    releasetest::addCheck(db, check("0000006", QDate(2024, 4, 1)));                       // next month: out
+    releasetest::addCheck(db, check("0000000", QDate(2024, 2, 29)));                     // last month: out
+    CheckRow cancelled = check("0000002", QDate(2024, 3, 10), "0.00");                   // cancelled: out
+    cancelled.status = QStringLiteral("CANCELLED");
+    cancelled.payee = QStringLiteral("CANCELLED");
+    releasetest::addCheck(db, cancelled);
+    CheckRow atPrinting = check("0000003", QDate(2024, 3, 11), "50.00");                 // released at
+    atPrinting.releaseDate = QDate(2024, 3, 11);                                          // printing: in
+    atPrinting.status = QStringLiteral("RELEASED");
+    releasetest::addCheck(db, atPrinting);
+    releasetest::addCheck(db, check("0000004", QDate(2024, 3, 12)).released(QDate(2024, 3, 13)));   // out
+    CheckRow noStatus = check("0000007", QDate(2024, 3, 13), "7.00");                     // no status: in
+    noStatus.status = fb::Param();
+    releasetest::addCheck(db, noStatus);
+    CheckRow other = check("0000008", QDate(2024, 3, 13));                                // other account
+    other.acctNum = QStringLiteral("0099-0000-11");
+    releasetest::addCheck(db, other);
+    return t;
+}
+
+} // namespace
+
+class TestReportsUnreleased : public QObject {
+    Q_OBJECT
+
+private slots:
+    void checksOfTheMonth()
+    {
+        auto t = unreleasedDatabase();
+        const UnreleasedChecks u = retrieve(t->db(), 2024, 3);
+        QCOMPARE(numbers(u), (QStringList{"0000001", "0000003", "0000005", "0000007"}));
+        const reports::UnreleasedCheck &first = u.rows.first();
+        QCOMPARE(first.date, QDate(2024, 3, 1));
+        QCOMPARE(first.payee, QStringLiteral("JUAN DELA CRUZ"));
+        QCOMPARE(first.particulars, QStringLiteral("Payment of office supplies"));
+        QCOMPARE(first.dvNum, QStringLiteral("DV-1"));
+        QCOMPARE(first.respCenter, QStringLiteral("1011"));
+        QCOMPARE(u.rows.at(1).releaseDate, QDate(2024, 3, 11));
+        QCOMPARE(u.rows.at(1).status, QStringLiteral("RELEASED"));
+        QCOMPARE(u.total.toNumberString(), QStringLiteral("      357.25"));
+    }
+
+    void monthWithoutUnreleasedChecks()
+    {
+        auto t = unreleasedDatabase();
+        const UnreleasedChecks u = retrieve(t->db(), 2024, 5);
+        QVERIFY(u.rows.isEmpty());
+        QCOMPARE(u.total.toNumberString(), QStringLiteral("        0.00"));
+    }
+
+    void headingAndOutputName()
+    {
+        QCOMPARE(reports::unreleasedHeading(2024, 3, QDate(2024, 4, 2)),
+                 QStringLiteral("Unreleased checks issued in March 2024 (as of 04/02/2024)"));
+        QCOMPARE(reports::unreleasedOutputName(2024, 12), QStringLiteral("Unreleased Checks for December 2024.xlsx"));
+    }
+
+    // The workbook: the heading cells, one row per check from row 9, column D as the template has it.
+    void workbook()
+    {
+        auto t = unreleasedDatabase();
+        const UnreleasedChecks u = retrieve(t->db(), 2024, 3);
+        sheet::Workbook wb = sheet::Workbook::open(
+            QStringLiteral(PAYTROVE_BINARY_DIR "/templates/template unreleased checks.xlsx"));
+        const QString columnD = wb.sheet(0).text(QStringLiteral("D8"));
+        reports::writeUnreleasedSheet(wb.sheet(0), u, QStringLiteral("CITY OF SAN ISIDRO"), 2024, 3, kAccount);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("unreleased.xlsx"));
+        wb.save(path);
+
+        sheet::Workbook back = sheet::Workbook::open(path);
+        sheet::Worksheet &ws = back.sheet(0);
+        QCOMPARE(ws.text(QStringLiteral("A4")), QStringLiteral("CITY OF SAN ISIDRO"));
+        QCOMPARE(ws.text(QStringLiteral("A5")), QStringLiteral("Period Covered:  March 2024"));
+        QCOMPARE(ws.text(QStringLiteral("C7")), QStringLiteral("LBP"));
+        QCOMPARE(ws.text(QStringLiteral("F7")), QStringLiteral("0012-3456-78"));
+        QCOMPARE(ws.text(QStringLiteral("D8")), columnD);
+        QStringList rows;
+        for (int r = 9; r <= 13; ++r) {
+            QStringList cells;
+            for (int c = 1; c <= 7; ++c)
+                cells << ws.text(r, c);
+            rows << cells.join(QLatin1Char('|'));
+        }
+        QCOMPARE(rows, (QStringList{
+            "03/01/2024|0000001|DV-1||JUAN DELA CRUZ|Payment of office supplies|200.25",
+            "03/11/2024|0000003|DV-1||JUAN DELA CRUZ|Payment of office supplies|50.00",
+            "03/31/2024|0000005|DV-1||JUAN DELA CRUZ|Payment of office supplies|100.00",
+            "03/13/2024|0000007|DV-1||JUAN DELA CRUZ|Payment of office supplies|7.00",
+            "||||||"}));
+    }
+};
+
+QTEST_MAIN(TestReportsUnreleased)
+#include "tst_reports_unreleased.moc"

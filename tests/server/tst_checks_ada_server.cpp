@@ -1,0 +1,87 @@
+// Two workstations paying one voucher by ADA through the local Firebird server.
+#include "checks/AdaIssue.h"
+#include "fb/Error.h"
+#include "../db/tst_checks_fixture.h"
+#include <QtTest>
+
+using namespace checkstest;
+
+class TestChecksAdaServer : public QObject {
+    Q_OBJECT
+
+    static checks::AdaEntry entry(const QString &dvNum, const QString &payee)
+    {
+        checks::AdaEntry a;
+        a.bankCode = "LBP";
+        a.acctNum = "ACCT-1";
+        a.adaDate = QDate::currentDate();
+        a.payee = payee;
+        a.amount = pesos("100.00");
+        a.dvNum = dvNum;
+        a.respCenter = "1011";
+        return a;
+    }
+    static QString failure(fb::Transaction &tr, checks::AdaEntry &a)
+    {
+        try {
+            checks::saveAda(tr, a);
+        } catch (const fb::Error &e) {
+            tr.rollback();
+            return e.text();
+        }
+        return {};
+    }
+
+private slots:
+    // The first workstation's save is not committed yet when the second saves, or is committed
+    // before the second saves; either way the second is told and stores nothing.
+    void oneVoucherTwoWorkstations_data()
+    {
+        QTest::addColumn<QString>("dvNum");
+        QTest::addColumn<QString>("payee");
+        QTest::addColumn<bool>("firstCommitted");
+        QTest::addColumn<QString>("message");
+        const QString busy = "Voucher %1 is being paid at another workstation; the ADA was not stored.";
+        const QString paid = "Voucher %1 has already been paid; the ADA was not stored.";
+        QTest::newRow("single payee, at once") << "DV-1" << "JUAN CRUZ" << false << busy.arg("DV-1");
+        QTest::newRow("single payee, after") << "DV-1" << "JUAN CRUZ" << true << paid.arg("DV-1");
+        QTest::newRow("payee line, at once") << "DV-M" << "BEN REYES" << false << busy.arg("DV-M");
+        QTest::newRow("payee line, after") << "DV-M" << "BEN REYES" << true << paid.arg("DV-M");
+    }
+    void oneVoucherTwoWorkstations()
+    {
+        QFETCH(QString, dvNum);
+        QFETCH(QString, payee);
+        QFETCH(bool, firstCommitted);
+        QFETCH(QString, message);
+
+        ServerDatabase server(TestDatabase::FullSchema);
+        auto first = server.connect();
+        auto second = server.connect();
+        addAccount(*first, "LBP", "ACCT-1", "100", "50000.00");
+        addVoucher(*first, Voucher("DV-1", "JUAN CRUZ"));
+        addVoucher(*first, Voucher("DV-M", "VARIOUS", "600.00"));
+        addPayeeLine(*first, "DV-M", 1, "ANA", pesos("100.00"));
+        addPayeeLine(*first, "DV-M", 2, "BEN REYES", pesos("200.00"));
+
+        fb::Transaction a(*first), b(*second);
+        a.start();
+        b.start();
+        checks::AdaEntry mine = entry(dvNum, payee);
+        checks::saveAda(a, mine);
+        if (firstCommitted)
+            a.commit();
+        checks::AdaEntry theirs = entry(dvNum, payee);
+        QCOMPARE(failure(b, theirs), message);
+        if (!firstCommitted)
+            a.commit();
+
+        QCOMPARE(count(*second, "ADA"), 1);
+        QCOMPARE(scalar(*second, "SELECT ADANUM FROM ADA").toString(), mine.adaNum);
+        // The refused save drew its own number, which the sequence does not give back.
+        QCOMPARE(theirs.adaNum, QStringLiteral("00002"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChecksAdaServer)
+#include "tst_checks_ada_server.moc"
