@@ -2,7 +2,7 @@
 // The real main window over a test database at the full schema, logged in as SYSDBA, for tests
 // that open a window from its menu entry.
 #include "TestDatabase.h"
-#include "app/TdlgLogin.h"
+#include "shell/TdlgLogin.h"
 #include "app/TfrmMain.h"
 #include "data/Settings.h"
 #include "data/TDataModule1.h"
