@@ -139,6 +139,19 @@ private slots:
         exec(db(), QStringLiteral("DELETE FROM CONFIG WHERE PARAMNAME = 'RCINUMLINES'"));
     }
 
+    // A last row stored as something else than a whole number is reported; the accounts are listed.
+    void badLastRow()
+    {
+        TestSettings settings;
+        setConfig(db(), QStringLiteral("RCINUMLINES"), QStringLiteral("25 rows"));
+        TfrmRCI w(db());
+        w.show();
+        QCOMPARE(errorBoxes(), QStringList{"'25 rows' is not a valid integer value"});
+        QCOMPARE(list(w, "lstAcct")->count(), 2);
+        QCOMPARE(child<QSpinBox>(w, "edtLastRow")->value(), 0);
+        exec(db(), QStringLiteral("DELETE FROM CONFIG WHERE PARAMNAME = 'RCINUMLINES'"));
+    }
+
     // The first year scrolls the list down, the twelfth up; clicked positions are saved.
     void yearScrollingAndPositions()
     {
