@@ -201,16 +201,21 @@ void TfrmRCI::FormShow()
     m_ui->lblRespCenterCode->clear();
 
     QStringList accounts;
-    int lastRow = 0;
-    const bool read = ui::runTransaction(this, m_tr, [&] {
-        accounts = ui::accountLines(m_tr);
-        const std::optional<QString> stored = cfg::read(m_tr, QLatin1String(cfg::kRciNumLines));
-        lastRow = stored ? core::strToInt(*stored) : 0;
-    });
-    if (read) {
+    std::optional<QString> lastRow;
+    if (ui::runTransaction(this, m_tr, [&] {
+            accounts = ui::accountLines(m_tr);
+            lastRow = cfg::read(m_tr, QLatin1String(cfg::kRciNumLines));
+        })) {
         m_ui->lstAcct->clear();
         m_ui->lstAcct->addItems(accounts);
-        m_ui->edtLastRow->setValue(lastRow);
+        // A stored value that is no whole number is reported; the box then shows 0 (sheets of 25 rows).
+        m_ui->edtLastRow->setValue(0);
+        try {
+            if (lastRow)
+                m_ui->edtLastRow->setValue(core::strToInt(*lastRow));
+        } catch (const core::ConversionError &e) {
+            ui::MessageBox::error(this, e.text());
+        }
     }
     m_years->fill(&keys::kRciYear);
     ui::restorePosition(m_ui->lstMonth, keys::kRciMonth);
