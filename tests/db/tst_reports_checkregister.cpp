@@ -6,7 +6,7 @@
 #include <QtTest>
 
 using releasetest::CheckRow;
-using reports::CheckRegister;
+using reports::CheckList;
 using reports::DateBasis;
 
 namespace {
@@ -22,19 +22,19 @@ CheckRow check(const char *number, const QDate &date, const char *amount = "1500
     return c;
 }
 
-CheckRegister generate(fb::Database &db, int year, int month, DateBasis basis = DateBasis::CheckDate)
+CheckList generate(fb::Database &db, int year, int month, DateBasis basis = DateBasis::CheckDate)
 {
     fb::Transaction tr(db);
     tr.start();
-    CheckRegister reg = reports::generateCheckRegister(tr, ui::monthPeriod(year, month), kAccount, basis);
+    CheckList reg = reports::generateCheckRegister(tr, ui::monthPeriod(year, month), kAccount, basis);
     tr.commit();
     return reg;
 }
 
-QStringList numbers(const CheckRegister &reg)
+QStringList numbers(const CheckList &reg)
 {
     QStringList out;
-    for (const reports::RegisterRow &r : reg.rows)
+    for (const reports::ListedCheck &r : reg.rows)
         out << r.checkNum;
     return out;
 }
@@ -86,7 +86,7 @@ private slots:
     void byCheckDate()
     {
         auto t = registerDatabase();
-        const CheckRegister reg = generate(t->db(), 2024, 3);
+        const CheckList reg = generate(t->db(), 2024, 3);
         QCOMPARE(numbers(reg), (QStringList{"0000010", "0000011", "0000012", "0000013", "0000009"}));
         QCOMPARE(reg.rows.at(3).payee, QStringLiteral("CANCELLED"));
         QCOMPARE(reg.rows.at(3).status, QStringLiteral("CANCELLED"));
@@ -101,7 +101,7 @@ private slots:
     void byReleaseDate()
     {
         auto t = registerDatabase();
-        const CheckRegister reg = generate(t->db(), 2024, 3, DateBasis::ReleaseDate);
+        const CheckList reg = generate(t->db(), 2024, 3, DateBasis::ReleaseDate);
         QCOMPARE(numbers(reg), QStringList{"0000008"});
         QCOMPARE(reg.rows.first().releaseDate, QDate(2024, 3, 2));
         QCOMPARE(reg.total.toNumberString(), QStringLiteral("      300.00"));
@@ -111,7 +111,7 @@ private slots:
     void monthWithoutChecks()
     {
         auto t = registerDatabase();
-        const CheckRegister reg = generate(t->db(), 2024, 5);
+        const CheckList reg = generate(t->db(), 2024, 5);
         QVERIFY(reg.rows.isEmpty());
         QCOMPARE(reg.total.toNumberString(), QStringLiteral("        0.00"));
     }
@@ -138,7 +138,7 @@ private slots:
             expected << QStringLiteral("05/%1/2024|%2|JUAN DELA CRUZ|%3||").arg(10 + i).arg(number,
                                                                                         QLatin1String(amounts[i]));
         }
-        const CheckRegister reg = generate(t->db(), 2024, 5);
+        const CheckList reg = generate(t->db(), 2024, 5);
         QCOMPARE(reg.rows.size(), n);
         expected << QStringLiteral("|||%1||").arg(reg.total.toPlainString());
 

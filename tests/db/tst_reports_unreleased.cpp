@@ -6,7 +6,7 @@
 #include <QtTest>
 
 using releasetest::CheckRow;
-using reports::UnreleasedChecks;
+using reports::CheckList;
 
 namespace {
 
@@ -20,19 +20,19 @@ CheckRow check(const char *number, const QDate &date, const char *amount = "1500
     return c;
 }
 
-UnreleasedChecks retrieve(fb::Database &db, int year, int month)
+CheckList retrieve(fb::Database &db, int year, int month)
 {
     fb::Transaction tr(db);
     tr.start();
-    UnreleasedChecks u = reports::unreleasedChecks(tr, year, month, kAccount);
+    CheckList u = reports::unreleasedChecks(tr, year, month, kAccount);
     tr.commit();
     return u;
 }
 
-QStringList numbers(const UnreleasedChecks &u)
+QStringList numbers(const CheckList &u)
 {
     QStringList out;
-    for (const reports::UnreleasedCheck &c : u.rows)
+    for (const reports::ListedCheck &c : u.rows)
         out << c.checkNum;
     return out;
 }
@@ -73,9 +73,9 @@ private slots:
     void checksOfTheMonth()
     {
         auto t = unreleasedDatabase();
-        const UnreleasedChecks u = retrieve(t->db(), 2024, 3);
+        const CheckList u = retrieve(t->db(), 2024, 3);
         QCOMPARE(numbers(u), (QStringList{"0000001", "0000003", "0000005", "0000007"}));
-        const reports::UnreleasedCheck &first = u.rows.first();
+        const reports::ListedCheck &first = u.rows.first();
         QCOMPARE(first.date, QDate(2024, 3, 1));
         QCOMPARE(first.payee, QStringLiteral("JUAN DELA CRUZ"));
         QCOMPARE(first.particulars, QStringLiteral("Payment of office supplies"));
@@ -89,7 +89,7 @@ private slots:
     void monthWithoutUnreleasedChecks()
     {
         auto t = unreleasedDatabase();
-        const UnreleasedChecks u = retrieve(t->db(), 2024, 5);
+        const CheckList u = retrieve(t->db(), 2024, 5);
         QVERIFY(u.rows.isEmpty());
         QCOMPARE(u.total.toNumberString(), QStringLiteral("        0.00"));
     }
@@ -105,7 +105,7 @@ private slots:
     void workbook()
     {
         auto t = unreleasedDatabase();
-        const UnreleasedChecks u = retrieve(t->db(), 2024, 3);
+        const CheckList u = retrieve(t->db(), 2024, 3);
         sheet::Workbook wb = sheet::Workbook::open(
             QStringLiteral(PAYTROVE_BINARY_DIR "/templates/template unreleased checks.xlsx"));
         const QString columnD = wb.sheet(0).text(QStringLiteral("D8"));

@@ -43,6 +43,7 @@ void openBook(TfrmLedger &w, int row)
 class TestReportsLedgerWindow : public QObject {
     Q_OBJECT
 
+    // A session of its own for every test: a fresh database and settings file.
     std::unique_ptr<reportstest::MainSession> m_session;
     fb::Database &db() { return m_session->db(); }
     QString reportsDir() const { return m_session->path(QStringLiteral("reports")); }
@@ -65,11 +66,7 @@ private slots:
         addCheck(db(), "0000002", QDate(2024, 3, 5), "250.25");
         addCheck(db(), "0000001", QDate(2024, 3, 4), "9714.25");
     }
-    void cleanup()
-    {
-        m_session->close();
-        m_session.reset();
-    }
+    void cleanup() { m_session.reset(); }
 
     // "Reports" → "Bank Cash Book": the accounts, the book of one with its totals and colours, its
     // printed preview, and its workbook saved in the reports folder and handed to the spreadsheet.

@@ -33,6 +33,7 @@ QListWidget *list(TfrmCheckRegister &w, const char *name) { return child<QListWi
 class TestReportsRegisterWindow : public QObject {
     Q_OBJECT
 
+    // A session of its own for every test: a fresh database and settings file.
     std::unique_ptr<reportstest::MainSession> m_session;
     fb::Database &db() { return m_session->db(); }
     QString reportsDir() const { return m_session->path(QStringLiteral("reports")); }
@@ -56,11 +57,7 @@ private slots:
         addCheck(db(), "0000009", QDate(2024, 3, 2), "1000.50");
         addCheck(db(), "0000008", QDate(2024, 2, 29), "300.00", QDate(2024, 3, 1));
     }
-    void cleanup()
-    {
-        m_session->close();
-        m_session.reset();
-    }
+    void cleanup() { m_session.reset(); }
 
     // "Reports" → "Check Register": the saved positions of the Report of Checks Issued, a month
     // by check date and by release date, and the workbook with the block moved below the total.
