@@ -6,6 +6,7 @@
 #include <QtTest>
 
 using releasetest::CheckRow;
+using reportstest::checkOn;
 using reports::CheckList;
 using reports::DateBasis;
 
@@ -13,14 +14,6 @@ namespace {
 
 const ui::AccountLine kAccount{QStringLiteral("LBP"), QStringLiteral("0012-3456-78")};
 const QString kCaption = QStringLiteral("LBP 0012-3456-78");
-
-CheckRow check(const char *number, const QDate &date, const char *amount = "1500.00")
-{
-    CheckRow c{QString::fromLatin1(number)};
-    c.checkDate = date;
-    c.amount = releasetest::pesos(amount);
-    return c;
-}
 
 CheckList generate(fb::Database &db, int year, int month, DateBasis basis = DateBasis::CheckDate)
 {
@@ -46,18 +39,18 @@ std::unique_ptr<TestDatabase> registerDatabase()
 {
     auto t = releasetest::fullSchemaDatabase();
     fb::Database &db = t->db();
-    releasetest::addCheck(db, check("0000012", QDate(2024, 3, 5), "200.00"));
-    releasetest::addCheck(db, check("0000010", QDate(2024, 3, 5), "100.00"));
-    releasetest::addCheck(db, check("0000011", QDate(2024, 3, 5), "0.05"));
-    releasetest::addCheck(db, check("0000009", QDate(2024, 3, 31), "1000.00"));
-    CheckRow cancelled = check("0000013", QDate(2024, 3, 6), "0.00");
+    releasetest::addCheck(db, checkOn("0000012", QDate(2024, 3, 5), "200.00"));
+    releasetest::addCheck(db, checkOn("0000010", QDate(2024, 3, 5), "100.00"));
+    releasetest::addCheck(db, checkOn("0000011", QDate(2024, 3, 5), "0.05"));
+    releasetest::addCheck(db, checkOn("0000009", QDate(2024, 3, 31), "1000.00"));
+    CheckRow cancelled = checkOn("0000013", QDate(2024, 3, 6), "0.00");
     cancelled.payee = QStringLiteral("CANCELLED");
     cancelled.status = QStringLiteral("CANCELLED");
     releasetest::addCheck(db, cancelled);
-    releasetest::addCheck(db, check("0000008", QDate(2024, 2, 29), "300.00").released(QDate(2024, 3, 2)));
-    releasetest::addCheck(db, check("0000007", QDate(2024, 2, 28), "70.00"));
-    releasetest::addCheck(db, check("0000014", QDate(2024, 4, 1), "40.00").released(QDate(2024, 4, 1)));
-    CheckRow other = check("0000015", QDate(2024, 3, 5));
+    releasetest::addCheck(db, checkOn("0000008", QDate(2024, 2, 29), "300.00").released(QDate(2024, 3, 2)));
+    releasetest::addCheck(db, checkOn("0000007", QDate(2024, 2, 28), "70.00"));
+    releasetest::addCheck(db, checkOn("0000014", QDate(2024, 4, 1), "40.00").released(QDate(2024, 4, 1)));
+    CheckRow other = checkOn("0000015", QDate(2024, 3, 5));
     other.acctNum = QStringLiteral("0099-0000-11");
     releasetest::addCheck(db, other);
     return t;
@@ -134,7 +127,7 @@ private slots:
         for (int i = 0; i < n; ++i) {
             const QDate day(2024, 5, 10 + i);
             const QString number = QStringLiteral("000002%1").arg(i);
-            releasetest::addCheck(t->db(), check(number.toLatin1().constData(), day, amounts[i]));
+            releasetest::addCheck(t->db(), checkOn(number.toLatin1().constData(), day, amounts[i]));
             expected << QStringLiteral("05/%1/2024|%2|JUAN DELA CRUZ|%3||").arg(10 + i).arg(number,
                                                                                         QLatin1String(amounts[i]));
         }
