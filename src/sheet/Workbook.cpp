@@ -779,7 +779,10 @@ void Workbook::Impl::load(const QString &path)
         else if (c.name == QStringLiteral("Override"))
             overrides[c.attribute(QStringLiteral("PartName")).mid(1)] = c.attribute(QStringLiteral("ContentType"));
     }
-    for (const auto &r : parseRels(parts[QStringLiteral("_rels/.rels")], QStringLiteral("_rels/.rels")))
+    const auto rootRels = parts.find(QStringLiteral("_rels/.rels"));
+    if (rootRels == parts.end())
+        throw Error(QStringLiteral("The workbook %1 lacks its part _rels/.rels.").arg(QDir::toNativeSeparators(path)));
+    for (const auto &r : parseRels(rootRels->second, rootRels->first))
         if (r.type.endsWith(QStringLiteral("/officeDocument")))
             workbookPart = resolveTarget(QString(), r.target);
     workbook = xml::parseDocument(take(workbookPart), workbookPart);
@@ -2022,14 +2025,12 @@ void Workbook::save(const QString &path)
                    QDir::toNativeSeparators(target.absolutePath()) + u')');
 
     // Parts the workbook relies on.
-    const QString wbFolder = folderOf(d->workbookPart);
     if (!d->relOfType(kTypeSharedStrings)) {
         d->rels.push_back({d->newRelId(), kTypeSharedStrings, QStringLiteral("sharedStrings.xml"), {}});
         d->overrides[resolveTarget(d->workbookPart, QStringLiteral("sharedStrings.xml"))] = kCtSharedStrings;
     }
     const QString stylesPart = resolveTarget(d->workbookPart, d->relOfType(kTypeStyles)->target);
     const QString stringsPart = resolveTarget(d->workbookPart, d->relOfType(kTypeSharedStrings)->target);
-    Q_UNUSED(wbFolder);
 
     std::vector<std::pair<QString, std::function<QByteArray()>>> out;
     out.emplace_back(QStringLiteral("[Content_Types].xml"), [this] { return d->writeContentTypes(); });
