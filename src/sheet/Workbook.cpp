@@ -560,10 +560,13 @@ struct Workbook::Impl {
     bool date1904 = false;
 
     QString relsPart() const { return relsPathOf(workbookPart); }
+    // The relationship of a type, by its last word, so that both the transitional and the strict
+    // namespaces match.
     Rel *relOfType(const QString &type)
     {
+        const QString word = type.section(u'/', -1);
         for (auto &r : rels)
-            if (r.type == type)
+            if (r.type.section(u'/', -1) == word)
                 return &r;
         return nullptr;
     }
@@ -776,7 +779,10 @@ void Workbook::Impl::load(const QString &path)
         else if (c.name == QStringLiteral("Override"))
             overrides[c.attribute(QStringLiteral("PartName")).mid(1)] = c.attribute(QStringLiteral("ContentType"));
     }
-    for (const auto &r : parseRels(parts[QStringLiteral("_rels/.rels")], QStringLiteral("_rels/.rels")))
+    const auto rootRels = parts.find(QStringLiteral("_rels/.rels"));
+    if (rootRels == parts.end())
+        throw Error(QStringLiteral("The workbook %1 lacks its part _rels/.rels.").arg(QDir::toNativeSeparators(path)));
+    for (const auto &r : parseRels(rootRels->second, rootRels->first))
         if (r.type.endsWith(QStringLiteral("/officeDocument")))
             workbookPart = resolveTarget(QString(), r.target);
     workbook = xml::parseDocument(take(workbookPart), workbookPart);
@@ -819,6 +825,8 @@ void Workbook::Impl::load(const QString &path)
     // The relationships of the sheets are written from the sheets' list.
     rels.erase(std::remove_if(rels.begin(), rels.end(), [](const Rel &r) { return r.type.endsWith(QStringLiteral("/worksheet")); }),
                rels.end());
+    for (const QString &part : std::as_const(sheetParts))
+        overrides.erase(part);
     if (sheets.empty())
         throw Error(QStringLiteral("The workbook %1 has no worksheet.").arg(QDir::toNativeSeparators(path)));
 
@@ -1839,6 +1847,10 @@ Worksheet &Workbook::copySheet(int source, int position, const QString &newName)
     to->rootName = from.rootName;
     to->rootAttrs = from.rootAttrs;
     to->head = from.head;
+    // A code name belongs to one sheet.
+    for (auto &n : to->head)
+        if (n.name == QStringLiteral("sheetPr"))
+            n.removeAttribute(QStringLiteral("codeName"));
     to->tail = from.tail;
     to->rows = from.rows;
     to->crossSheetFormulas = from.crossSheetFormulas;
@@ -1919,6 +1931,7 @@ void Workbook::deleteSheet(int index)
     }, &ws);
     d->removeSheetRelations(*ws.m_data);
     d->sheetParts.remove(ws.m_data->partName);
+    d->overrides.erase(ws.m_data->partName);
     d->byName.remove(gone.toCaseFolded());
     d->sheets.erase(d->sheets.begin() + index);
     if (d->activeTab > index || d->activeTab >= sheetCount())
@@ -1929,20 +1942,21 @@ void Workbook::deleteSheet(int index)
 
 namespace {
 
-// A part produced when the archive asks for it and dropped when it is written, so that only one
-// sheet's XML is held at a time.
+// A part produced when the archive first asks for it (its size, then its bytes) and dropped
+// once it is written: the archive takes the parts one after the other, so only one sheet's XML
+// is held at a time. Knowing the size keeps the archive free of Zip64 extensions.
 struct PartSource {
     std::function<QByteArray()> produce;
     QByteArray data;
+    qsizetype size = -1;
     qsizetype offset = 0;
-    bool produced = false;
     zip_error_t error;
 
     void ensure()
     {
-        if (!produced) {
+        if (size < 0 || data.size() != size) {
             data = produce();
-            produced = true;
+            size = data.size();
         }
     }
 };
@@ -1963,11 +1977,15 @@ zip_int64_t partCallback(void *userdata, void *buf, zip_uint64_t len, zip_source
             return zip_int64_t(n);
         }
         case ZIP_SOURCE_CLOSE:
-            p->data = QByteArray();
+            p->data = QByteArray();   // the size stays known
             return 0;
         case ZIP_SOURCE_STAT: {
             auto *st = static_cast<zip_stat_t *>(buf);
+            if (p->size < 0)
+                p->ensure();
             zip_stat_init(st);
+            st->size = zip_uint64_t(p->size);
+            st->valid |= ZIP_STAT_SIZE;
             st->mtime = time(nullptr);
             st->valid |= ZIP_STAT_MTIME;
             return sizeof(zip_stat_t);
@@ -2007,14 +2025,12 @@ void Workbook::save(const QString &path)
                    QDir::toNativeSeparators(target.absolutePath()) + u')');
 
     // Parts the workbook relies on.
-    const QString wbFolder = folderOf(d->workbookPart);
     if (!d->relOfType(kTypeSharedStrings)) {
         d->rels.push_back({d->newRelId(), kTypeSharedStrings, QStringLiteral("sharedStrings.xml"), {}});
         d->overrides[resolveTarget(d->workbookPart, QStringLiteral("sharedStrings.xml"))] = kCtSharedStrings;
     }
     const QString stylesPart = resolveTarget(d->workbookPart, d->relOfType(kTypeStyles)->target);
     const QString stringsPart = resolveTarget(d->workbookPart, d->relOfType(kTypeSharedStrings)->target);
-    Q_UNUSED(wbFolder);
 
     std::vector<std::pair<QString, std::function<QByteArray()>>> out;
     out.emplace_back(QStringLiteral("[Content_Types].xml"), [this] { return d->writeContentTypes(); });
