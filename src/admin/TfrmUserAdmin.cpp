@@ -24,6 +24,7 @@ TfrmUserAdmin::TfrmUserAdmin(fb::Database &db, QWidget *parent)
     m_ui->edtUserID->setValidator(new ui::UpperCaseValidator(m_ui->edtUserID));
     m_ui->edtUser->setValidator(new ui::UpperCaseValidator(m_ui->edtUser));
 
+    m_ui->tsUser->installEventFilter(this);
     connect(m_ui->edtUserID, &QLineEdit::returnPressed, m_ui->edtPassword, [this] { m_ui->edtPassword->setFocus(); });
     connect(m_ui->edtPassword, &QLineEdit::returnPressed, this, &TfrmUserAdmin::edtPasswordReturn);
     connect(m_ui->btnLogin, &QPushButton::clicked, this, &TfrmUserAdmin::btnLoginClick);
@@ -61,16 +62,19 @@ void TfrmUserAdmin::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-// Enter on the account page presses "Perform", its default button; the login page handles Enter in
-// its two boxes itself.
-void TfrmUserAdmin::keyPressEvent(QKeyEvent *event)
+// Enter on the account page presses "Perform", its default button. Only keys from the page's own
+// controls reach the page: the Enter that logs in on the login page does not perform anything.
+bool TfrmUserAdmin::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && m_ui->PageControl1->currentWidget() == m_ui->tsUser) {
-        m_ui->btnPerform->click();
-        return;
+    if (watched == m_ui->tsUser && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        // A focused button answers Enter itself ("Close" does not perform).
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !qobject_cast<QPushButton *>(focusWidget())) {
+            m_ui->btnPerform->click();
+            return true;
+        }
     }
-    QWidget::keyPressEvent(event);
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmUserAdmin::showLoginPage()

@@ -1,14 +1,31 @@
 #pragma once
 // Shared by the backup and restore tests: known rows to back up, and the independent check of a
 // backup file with the gbak tool.
-#include "admin/ServiceWindow.h"
+#include "admin/TfrmBackup.h"
+#include "data/Settings.h"
+#include "data/TDataModule1.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include "ui/FileDialog.h"
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QProcess>
 #include <QtTest>
 
 namespace backuptest {
+
+// The program's data module logged in to the database as the login dialog does, in the settings
+// file the test set up, with the upgrade levels recorded as done.
+inline std::unique_ptr<data::TDataModule1> logIn(const QString &databaseName, const QString &user,
+                                                 const QString &password)
+{
+    data::Settings::write(data::settings::kDbName, databaseName);
+    data::Settings::write(data::settings::kUpgradeLevel, 7);
+    auto dm = std::make_unique<data::TDataModule1>();
+    dm->setParams(user, password);
+    dm->setConnected(true);
+    return dm;
+}
 
 // Vouchers numbered first..last with a payee each.
 inline void addVouchers(fb::Database &db, int first, int last)
@@ -57,7 +74,17 @@ inline QStringList logLines(QWidget &window)
     return window.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText().split(QLatin1Char('\n'));
 }
 
-} // namespace backuptest
-
 // Lets the window's run go to its end, the window's events processed meanwhile.
 #define WAIT_FOR_RUN(window) QTRY_VERIFY_WITH_TIMEOUT(!(window).isRunning(), 120000)
+
+// Backs the database up into `file` through the backup window, as a user does.
+inline void backUp(fb::Database &db, const QString &file)
+{
+    admin::TfrmBackup w(db);
+    w.show();
+    ui::FileDialog::setNextAnswer(file);
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("btnStart")), Qt::LeftButton);
+    WAIT_FOR_RUN(w);
+}
+
+} // namespace backuptest

@@ -8,6 +8,7 @@
 #include "data/TDataModule1.h"
 #include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
+#include <QSignalSpy>
 
 using namespace backuptest;
 using namespace guitest;
@@ -30,17 +31,6 @@ class TestAdminBackupWindows : public QObject {
         QCOMPARE(child<QPushButton>(w, "btnClose")->isVisible(), closeShown);
     }
 
-    // A backup of the program's database, made through the backup window.
-    void makeBackup(const char *name)
-    {
-        admin::TfrmBackup w(db());
-        w.show();
-        ui::FileDialog::setNextAnswer(file(name));
-        click(w, "btnStart");
-        WAIT_FOR_RUN(w);
-        ui::TestSeams::clearCalls();
-    }
-
     void restore(admin::TfrmRestore &w, const QString &backup)
     {
         ui::FileDialog::setNextAnswer(backup);
@@ -60,11 +50,7 @@ private slots:
         m_t = std::make_unique<TestDatabase>(TestDatabase::FullSchema);
         addVouchers(m_t->db(), 1, 50);
         m_t->db().detach();   // a database open elsewhere cannot be replaced
-        data::Settings::write(data::settings::kDbName, m_t->path());
-        data::Settings::write(data::settings::kUpgradeLevel, 7);
-        m_dm = std::make_unique<data::TDataModule1>();
-        m_dm->setParams(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
-        m_dm->setConnected(true);
+        m_dm = logIn(m_t->path(), QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
     }
     void cleanup()
     {
@@ -129,8 +115,9 @@ private slots:
 
     void restoreKeepsThePreviousDatabaseAndReconnects()
     {
-        makeBackup("fifty.fbk");
         const QString backup = file("fifty.fbk");
+        backUp(db(), backup);
+        ui::TestSeams::clearCalls();
         addVouchers(db(), 51, 60);
 
         admin::TfrmRestore w(*m_dm);
@@ -143,8 +130,11 @@ private slots:
         QVERIFY(m_dm->connected());
         ui::TestSeams::clearCalls();
 
+        QSignalSpy panels(m_dm.get(), &data::TDataModule1::statusPanelText);
         restore(w, backup);
         CHECK_MESSAGES({});
+        QCOMPARE(panels.at(0), (QList<QVariant>{1, QStringLiteral("Disconnected from ") + m_t->path()}));
+        QVERIFY(panels.contains(QList<QVariant>{1, QStringLiteral("Connected to ") + m_t->path()}));
         const QStringList lines = logLines(w);
         QCOMPARE(lines.first(), QStringLiteral("The previous database is kept as %1.").arg(oldFile()));
         QCOMPARE(lines.at(1), QStringLiteral("attached."));

@@ -1,0 +1,295 @@
+// The server-account window and the backup and restore windows against the local Firebird server,
+// logged in as the program is: through the data module, with the administrator password it stores.
+#include "BackupHelpers.h"
+#include "GuiTestHelpers.h"
+#include "TestDatabase.h"
+#include "admin/TfrmBackup.h"
+#include "admin/TfrmRestore.h"
+#include "admin/TfrmUserAdmin.h"
+#include "data/TDataModule1.h"
+#include "fb/ServiceManager.h"
+#include "ui/FileDialog.h"
+#include "ui/MessageBox.h"
+#include <QRadioButton>
+#include <QRandomGenerator>
+
+using namespace backuptest;
+using namespace guitest;
+
+namespace {
+
+const QString kHost = QStringLiteral("127.0.0.1");
+const QString kSysdba = QStringLiteral("SYSDBA");
+const QString kKeyHex = QStringLiteral("3b9f0c2e7a4d6158e1c0b7a93f2d4e6c8a0b1c2d3e4f5061728394a5b6c7d8e9");
+
+QString uniqueUser()
+{
+    return QStringLiteral("ptadm%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+bool canAttach(const QString &user, const QString &password)
+{
+    try {
+        fb::ServiceManager svc;
+        svc.attach(kHost, user, password);
+        return true;
+    } catch (const fb::Error &) {
+        return false;
+    }
+}
+
+void adminAction(const std::function<void(fb::ServiceManager &)> &action)
+{
+    fb::ServiceManager admin;
+    admin.attach(kHost, kSysdba, ServerDatabase::sysdbaPassword());
+    action(admin);
+}
+
+} // namespace
+
+class TestAdminServices : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ServerDatabase> m_s;
+    std::unique_ptr<TestSettings> m_settings;
+    std::unique_ptr<data::TDataModule1> m_dm;
+    std::unique_ptr<QTemporaryDir> m_files;
+    QStringList m_users;   // deleted at the end of each test
+
+    fb::Database &db() { return m_dm->IBDatabase1(); }
+    QString file(const char *name) const { return m_files->filePath(QLatin1String(name)); }
+
+    QString newUser(const QString &password)
+    {
+        const QString name = uniqueUser().toUpper();
+        adminAction([&](fb::ServiceManager &admin) { admin.addUser(name, password); });
+        m_users << name;
+        return name;
+    }
+
+    static void login(admin::TfrmUserAdmin &w, const QString &user, const QString &password)
+    {
+        type(w, "edtUserID", user);
+        QTest::keyClick(child<QLineEdit>(w, "edtUserID"), Qt::Key_Return);
+        QCOMPARE(w.focusWidget(), child<QWidget>(w, "edtPassword"));
+        type(w, "edtPassword", password);
+        QTest::keyClick(child<QLineEdit>(w, "edtPassword"), Qt::Key_Return);
+    }
+
+    // Fills the account page and presses Enter in "Confirm", which presses "Perform".
+    static void perform(admin::TfrmUserAdmin &w, const char *action, const QString &user, const QString &password,
+                        const QString &confirm)
+    {
+        child<QRadioButton>(w, action)->setChecked(true);
+        if (child<QLineEdit>(w, "edtUser")->isEnabled())
+            type(w, "edtUser", user);
+        type(w, "edtNewPassword", password);
+        type(w, "edtConfirm", confirm);
+        QTest::keyClick(child<QLineEdit>(w, "edtConfirm"), Qt::Key_Return);
+    }
+
+    static QString focused(QWidget &w) { return w.focusWidget() ? w.focusWidget()->objectName() : QString(); }
+
+private slots:
+    void initTestCase() { ui::TestSeams::setTestMode(true); }
+    void init()
+    {
+        ui::TestSeams::reset();
+        m_files = std::make_unique<QTemporaryDir>();
+        m_s = std::make_unique<ServerDatabase>(TestDatabase::FullSchema);
+        m_settings = std::make_unique<TestSettings>();
+        data::Settings::write(data::settings::kBackupKey, kKeyHex);
+        m_dm = logIn(m_s->name(), kSysdba, ServerDatabase::sysdbaPassword());   // stores the administrator password
+    }
+    void cleanup()
+    {
+        adminAction([&](fb::ServiceManager &admin) {
+            for (const QString &name : std::as_const(m_users)) {
+                try {
+                    admin.deleteUser(name);
+                } catch (const fb::Error &) {   // the test deleted it
+                }
+            }
+        });
+        m_users.clear();
+        m_dm.reset();
+        m_settings.reset();
+        m_s.reset();
+    }
+
+    void administratorManagesAccounts()
+    {
+        admin::TfrmUserAdmin w(db());
+        QCOMPARE(w.windowTitle(), QStringLiteral("User Admin"));
+        QCOMPARE(text(w, "lblServer"), QStringLiteral("Firebird Server"));
+        QCOMPARE(text(w, "lblHeading"), QStringLiteral("User Admin"));
+        w.show();
+        QCOMPARE(currentPage(w), QStringLiteral("tsLogin"));
+        QCOMPARE(focused(w), QStringLiteral("edtUserID"));
+        type(w, "edtPassword", QStringLiteral("no user yet"));
+        QTest::keyClick(child<QLineEdit>(w, "edtPassword"), Qt::Key_Return);   // back to the user ID
+        QCOMPARE(focused(w), QStringLiteral("edtUserID"));
+        CHECK_MESSAGES({});
+
+        login(w, QStringLiteral("sysdba"), QStringLiteral("wrong password"));   // the server refuses
+        QCOMPARE(errorBoxes().size(), 1);
+        QVERIFY2(errorBoxes().first().contains(QStringLiteral("password"), Qt::CaseInsensitive), qPrintable(errorBoxes().first()));
+        QCOMPARE(currentPage(w), QStringLiteral("tsLogin"));
+        ui::TestSeams::clearCalls();
+
+        login(w, QStringLiteral("sysdba"), ServerDatabase::sysdbaPassword());
+        CHECK_MESSAGES({});
+        QCOMPARE(text(w, "edtPassword"), QString());
+        QCOMPARE(currentPage(w), QStringLiteral("tsUser"));
+        QVERIFY(child<QLineEdit>(w, "edtUser")->isEnabled());
+        QCOMPARE(text(w, "edtUser"), QString());
+        QCOMPARE(focused(w), QStringLiteral("edtUser"));
+        QVERIFY(child<QRadioButton>(w, "rbAdd")->isEnabled());
+        QVERIFY(child<QRadioButton>(w, "rbDelete")->isEnabled());
+        QVERIFY(child<QRadioButton>(w, "rbChangePassword")->isChecked());
+
+        // Add: the Part's two checks, then the account in capitals.
+        const QString typed = uniqueUser();
+        const QString name = typed.toUpper();
+        m_users << name;
+        perform(w, "rbAdd", QString(), QStringLiteral("Pass-1"), QStringLiteral("Pass-1"));
+        CHECK_MESSAGES({"message: Username cannot be blank."});
+        ui::TestSeams::clearCalls();
+        perform(w, "rbAdd", typed, QStringLiteral("Pass-1"), QStringLiteral("pass-1"));
+        CHECK_MESSAGES({"message: The new and confirm passwords do not match. Please retype them again."});
+        QCOMPARE(text(w, "edtNewPassword"), QString());
+        QCOMPARE(text(w, "edtConfirm"), QString());
+        QVERIFY(!canAttach(name, QStringLiteral("Pass-1")));
+        ui::TestSeams::clearCalls();
+        perform(w, "rbAdd", typed, QStringLiteral("Pass-1"), QStringLiteral("Pass-1"));
+        CHECK_MESSAGES({});
+        QCOMPARE(text(w, "edtUser"), name);
+        QCOMPARE(focused(w), QStringLiteral("edtUser"));
+        QVERIFY(canAttach(name, QStringLiteral("Pass-1")));
+
+        // Change its password: the administrator stays on the page.
+        perform(w, "rbChangePassword", name, QStringLiteral("Pass-2"), QStringLiteral("Pass-2"));
+        CHECK_MESSAGES({});
+        QCOMPARE(currentPage(w), QStringLiteral("tsUser"));
+        QCOMPARE(focused(w), QStringLiteral("edtUser"));
+        QVERIFY(!canAttach(name, QStringLiteral("Pass-1")));
+        QVERIFY(canAttach(name, QStringLiteral("Pass-2")));
+
+        // Delete: asked first; Cancel keeps the account.
+        perform(w, "rbDelete", name, QString(), QString());
+        CHECK_MESSAGES({QStringLiteral("question: Are you sure you want to delete %1?").arg(name)});
+        QVERIFY(canAttach(name, QStringLiteral("Pass-2")));
+        ui::TestSeams::clearCalls();
+        ui::MessageBox::setNextAnswer(ui::MessageBox::Yes);
+        perform(w, "rbDelete", name, QString(), QString());
+        CHECK_MESSAGES({QStringLiteral("question: Are you sure you want to delete %1?").arg(name),
+                        "message: User successfully deleted."});
+        QCOMPARE(currentPage(w), QStringLiteral("tsUser"));
+        QCOMPARE(focused(w), QStringLiteral("edtUser"));
+        QVERIFY(!canAttach(name, QStringLiteral("Pass-2")));
+        ui::TestSeams::clearCalls();
+
+        // A failed add shows the server's text in an error box and returns to the login page.
+        perform(w, "rbAdd", kSysdba, QStringLiteral("x"), QStringLiteral("x"));
+        QCOMPARE(errorBoxes().size(), 1);
+        QCOMPARE(currentPage(w), QStringLiteral("tsLogin"));
+        QCOMPARE(focused(w), QStringLiteral("edtUserID"));
+        QVERIFY(canAttach(kSysdba, ServerDatabase::sysdbaPassword()));
+
+        w.close();   // detaches; the next showing starts on the login page again
+        w.show();
+        QCOMPARE(currentPage(w), QStringLiteral("tsLogin"));
+    }
+
+    void ordinaryAccountChangesItsOwnPassword()
+    {
+        const QString name = newUser(QStringLiteral("Own-1"));
+        admin::TfrmUserAdmin w(db());
+        w.show();
+        login(w, name.toLower(), QStringLiteral("Own-1"));
+        CHECK_MESSAGES({});
+        QCOMPARE(currentPage(w), QStringLiteral("tsUser"));
+        QCOMPARE(text(w, "edtUser"), name);
+        QVERIFY(!child<QLineEdit>(w, "edtUser")->isEnabled());
+        QVERIFY(!child<QRadioButton>(w, "rbAdd")->isEnabled());
+        QVERIFY(!child<QRadioButton>(w, "rbDelete")->isEnabled());
+        QCOMPARE(focused(w), QStringLiteral("edtNewPassword"));
+
+        perform(w, "rbChangePassword", name, QStringLiteral("Own-2"), QStringLiteral("OWN-2"));   // letter case counts
+        CHECK_MESSAGES({"message: The new and confirm passwords do not match. Please retype them again."});
+        QVERIFY(canAttach(name, QStringLiteral("Own-1")));
+        ui::TestSeams::clearCalls();
+        perform(w, "rbChangePassword", name, QStringLiteral("Own-2"), QStringLiteral("Own-2"));
+        CHECK_MESSAGES({});
+        QCOMPARE(currentPage(w), QStringLiteral("tsLogin"));
+        QVERIFY(!canAttach(name, QStringLiteral("Own-1")));
+        QVERIFY(canAttach(name, QStringLiteral("Own-2")));
+        QVERIFY(canAttach(kSysdba, ServerDatabase::sysdbaPassword()));
+    }
+
+    void backupThroughTheServer()
+    {
+        addVouchers(db(), 1, 2000);
+        admin::TfrmBackup w(db());
+        w.show();
+        ui::FileDialog::setNextAnswer(file("server.fbk"));
+        click(w, "btnStart");
+        ui::TestSeams::clearCalls();
+        WAIT_FOR_RUN(w);
+        CHECK_MESSAGES({});
+        const QStringList lines = logLines(w);
+        QCOMPARE(lines.first(), QStringLiteral("attached."));
+        QCOMPARE(lines.last(), QStringLiteral("Done."));
+        QCOMPARE(gbakRestore(file("server.fbk"), file("check.fdb")), QString());
+        QCOMPARE(vouchers(file("check.fdb")), vouchers(db()));
+        QCOMPARE(vouchers(file("check.fdb")).size(), 2000);
+    }
+
+    void restoreThroughTheServer()
+    {
+        addVouchers(db(), 1, 20);
+        backUp(db(), file("twenty.fbk"));
+        addVouchers(db(), 21, 30);
+        ui::TestSeams::clearCalls();
+
+        admin::TfrmRestore w(*m_dm);
+        w.show();
+        ui::FileDialog::setNextAnswer(file("twenty.fbk"));
+        click(w, "btnStart");
+        QVERIFY(!m_dm->connected());
+        ui::TestSeams::clearCalls();
+        WAIT_FOR_RUN(w);
+        CHECK_MESSAGES({});
+        const QString path = fb::locateDatabase(m_s->name()).path;
+        const QString old = path.left(path.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/test.old");
+        const QStringList lines = logLines(w);
+        QCOMPARE(lines.first(), QStringLiteral("The previous database is kept as %1.").arg(old));
+        QCOMPARE(lines.last(), QStringLiteral("Done."));
+        QVERIFY(m_dm->connected());
+        QCOMPARE(vouchers(db()).size(), 20);
+        QCOMPARE(vouchers(old).size(), 30);   // opened by the embedded engine, as the file is here
+    }
+
+    void backupWithoutTheStoredPasswordShowsTheServerText()
+    {
+        {
+            fb::Transaction tr(db());
+            tr.start();
+            tr.execute(QStringLiteral("DELETE FROM CONFIG WHERE PARAMNAME = 'BACKUPHASHXE4'"));
+            tr.commit();
+        }
+        admin::TfrmBackup w(db());
+        w.show();
+        ui::FileDialog::setNextAnswer(file("none.fbk"));
+        click(w, "btnStart");
+        WAIT_FOR_RUN(w);
+        QCOMPARE(errorBoxes().size(), 1);
+        QVERIFY2(errorBoxes().first().contains(QStringLiteral("password"), Qt::CaseInsensitive), qPrintable(errorBoxes().first()));
+        QVERIFY(!QFile::exists(file("none.fbk")));
+        QCOMPARE(child<QPushButton>(w, "btnStart")->isEnabled(), false);
+        QCOMPARE(child<QPushButton>(w, "btnClose")->isVisible(), false);
+    }
+};
+
+QTEST_MAIN(TestAdminServices)
+#include "tst_admin_services.moc"
