@@ -44,6 +44,13 @@ TdlgChangeTreasPass::TdlgChangeTreasPass(fb::Database &db, QWidget *parent) : QD
     connect(m_btnOK, &QPushButton::clicked, this, &TdlgChangeTreasPass::BitBtn1Click);
 }
 
+void TdlgChangeTreasPass::done(int result)
+{
+    for (QLineEdit *e : {m_edtPassword, m_edtNew, m_edtConfirm})
+        e->clear();
+    QDialog::done(result);
+}
+
 int TdlgChangeTreasPass::execute()
 {
     for (QLineEdit *e : {m_edtPassword, m_edtNew, m_edtConfirm})

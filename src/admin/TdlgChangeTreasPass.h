@@ -17,6 +17,9 @@ public:
     // Empties the three fields and runs the dialog (see ui::execDialog).
     int execute();
 
+protected:
+    void done(int result) override;   // the password boxes are emptied on closing
+
 private:
     void BitBtn1Click();
 

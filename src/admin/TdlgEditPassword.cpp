@@ -31,6 +31,12 @@ TdlgEditPassword::TdlgEditPassword(fb::Database &db, QWidget *parent) : QDialog(
     connect(m_btnOK, &QPushButton::clicked, this, &TdlgEditPassword::btnOKClick);
 }
 
+void TdlgEditPassword::done(int result)
+{
+    m_edtPassword->clear();
+    QDialog::done(result);
+}
+
 int TdlgEditPassword::execute()
 {
     m_edtPassword->clear();

@@ -20,6 +20,9 @@ public:
 
     QLineEdit *passwordField() const { return m_edtPassword; }
 
+protected:
+    void done(int result) override;   // the password boxes are emptied on closing
+
 private:
     void btnOKClick();
 

@@ -15,8 +15,9 @@ namespace {
 const QString kPrefix = QStringLiteral("$pbkdf2-sha256$");
 constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
-// A stored iteration count above this is not a value this program wrote.
-constexpr int kMaxIterations = 100000000;
+// A stored iteration count above this is not a value this program wrote (and would keep the window
+// busy for seconds at every check of the password): such a value is not taken for a hash.
+constexpr int kMaxIterations = 2 * kTreasurerPasswordIterations;
 
 QByteArray pbkdf2(const QString &password, const QByteArray &salt, int iterations)
 {

@@ -12,7 +12,10 @@
 #include "banking/TfrmRespCenters.h"
 #include "checks/TfrmADA.h"
 #include "checks/TfrmCheckWriter.h"
+#include "reports/TfrmCheckRegister.h"
+#include "reports/TfrmLedger.h"
 #include "reports/TfrmRCI.h"
+#include "reports/TfrmUnreleasedChecks.h"
 #include "release/TfrmRelease.h"
 #include "release/TfrmReleases.h"
 #include "reports/TfrmExpendituresResp.h"
@@ -122,6 +125,12 @@ void TfrmMain::createWindows()
                   lazyWindow<QWidget>([this, &db] { return new banking::TfrmBankDeposits(db, this); }));
     showOnTrigger(QStringLiteral("ReleaseReport1"),
                   lazyWindow<QWidget>([this, &db] { return new release::TfrmReleases(db, this); }));
+    showOnTrigger(QStringLiteral("UnreleasedChecks1"),
+                  lazyWindow<QWidget>([this, &db] { return new reports::TfrmUnreleasedChecks(db, this); }));
+    showOnTrigger(QStringLiteral("AccountLedger1"),
+                  lazyWindow<QWidget>([this, &db] { return new reports::TfrmLedger(db, this); }));
+    showOnTrigger(QStringLiteral("CheckRegister1"),
+                  lazyWindow<QWidget>([this, &db] { return new reports::TfrmCheckRegister(db, this); }));
     auto changeTreasPass =
         lazyWindow<admin::TdlgChangeTreasPass>([this, &db] { return new admin::TdlgChangeTreasPass(db, this); });
     onTrigger(QStringLiteral("ChangeTreasurersPassword1"), [changeTreasPass] { changeTreasPass()->execute(); });

@@ -2,11 +2,11 @@
 #include "app/TfrmMain.h"
 #include "data/TDataModule1.h"
 #include "shell/ProgramStart.h"
-#include <QApplication>
+#include "ui/Application.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
+    ui::Application application(argc, argv);
     shell::initialiseProgram(application, QStringLiteral("Paytrove"),
                              QStringLiteral("Check writing and disbursement records."));
 

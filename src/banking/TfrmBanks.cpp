@@ -359,7 +359,7 @@ void TfrmBanks::begBalEdited()
     const QString text = m_ui->edtBegBal->text();
     if (!m_shownAccount.isValid() || !m_ui->edtBegBal->hasAcceptableInput())
         return;
-    const auto amount = core::Money::parse(text);
+    const auto amount = core::Money::parseEntry(text);
     m_accounts->setValue(m_shownAccount.row(), QStringLiteral("BegBal"),
                          amount ? QVariant::fromValue(*amount) : QVariant());
 }
@@ -373,7 +373,7 @@ bool TfrmBanks::balanceFieldsValid()
     }
     QString error;
     if (!m_ui->edtBegBal->hasAcceptableInput()) {
-        core::Money::parse(m_ui->edtBegBal->text(), &error);
+        core::Money::parseEntry(m_ui->edtBegBal->text(), &error);
         ui::MessageBox::error(this, error);
         m_ui->edtBegBal->setFocus();
         return false;

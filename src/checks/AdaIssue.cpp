@@ -1,5 +1,6 @@
 #include "checks/AdaIssue.h"
 #include "banking/Balance.h"
+#include "checks/IssueCheck.h"
 #include "core/AmountWords.h"
 #include "core/Text.h"
 #include "fb/Error.h"
@@ -13,47 +14,54 @@ namespace {
 // The refusal of a voucher (or of its payee line) that is paid already.
 fb::Error alreadyPaid(const QString &dvNum, const QString &checkNum)
 {
-    QString text = QStringLiteral("Voucher %1 has already been paid").arg(dvNum);
-    if (!checkNum.isEmpty())
-        text += QStringLiteral(" by check %1").arg(checkNum);
-    return fb::Error(text + QStringLiteral("; the ADA was not stored."));
+    return fb::Error((checkNum.isEmpty() ? QStringLiteral("Voucher %1 is already paid.").arg(dvNum)
+                                         : QStringLiteral("Voucher %1 is already paid by check %2.").arg(dvNum, checkNum))
+                     + QStringLiteral(" The ADA was not stored."));
+}
+
+// The CHECKNUM of the first row the select finds; empty when it finds none.
+QString firstCheckNum(fb::Transaction &tr, const QString &sql, const fb::Params &params)
+{
+    QList<fb::Value> row;
+    return fb::selectOne(tr, sql, params, row) ? row.at(0).toString() : QString();
 }
 
 // Marks the voucher, or the payee line of this payee, paid; see saveAda. Each update is
 // conditional on what it marks being still unpaid, so that of two workstations paying the voucher
-// at once only one succeeds.
+// at once only one succeeds. A check that was cancelled pays nothing.
 void markVoucherPaid(fb::Transaction &tr, const QString &dvNum, const QString &payee)
 {
     QList<fb::Value> voucher;
     // The voucher number field is wider than DV.DVNUM; a longer number matches no voucher.
-    if (!fb::selectOne(tr, QStringLiteral("SELECT PAYEE, CHECKNUM FROM DV WHERE DVNUM = CAST(? AS VARCHAR(60))"),
-                       {dvNum}, voucher))
+    if (!fb::selectOne(tr, QStringLiteral("SELECT PAYEE FROM DV WHERE DVNUM = CAST(? AS VARCHAR(60))"), {dvNum},
+                       voucher))
         return;
-    if (!voucher.at(1).toString().isEmpty())
-        throw alreadyPaid(dvNum, voucher.at(1).toString());
+    const QString voucherCheck =
+        QStringLiteral("SELECT CHECKNUM FROM DV WHERE DVNUM = ? AND NOT ") + unpaidCondition(QStringLiteral("DV"));
 
     if (voucher.at(0).toString().toUpper() == payee.toUpper()) {
-        const int marked = tr.execute(
-            QStringLiteral("UPDATE DV SET STATUS = 'PRINTED' WHERE DVNUM = ? AND COALESCE(CHECKNUM, '') = '' "
-                           "AND COALESCE(STATUS, '') NOT IN ('PRINTED', 'CHECK_PRINTED', 'RELEASED')"),
-            {dvNum});
-        if (marked == 0) {
-            QList<fb::Value> now;
-            fb::selectOne(tr, QStringLiteral("SELECT CHECKNUM FROM DV WHERE DVNUM = ?"), {dvNum}, now);
-            throw alreadyPaid(dvNum, now.value(0).toString());
-        }
+        if (tr.execute(QStringLiteral("UPDATE DV SET STATUS = 'PRINTED' WHERE DVNUM = ? AND ")
+                           + unpaidCondition(QStringLiteral("DV"))
+                           + QStringLiteral(" AND COALESCE(STATUS, '') NOT IN ('PRINTED', 'CHECK_PRINTED', 'RELEASED')"),
+                       {dvNum})
+            == 0)
+            throw alreadyPaid(dvNum, firstCheckNum(tr, voucherCheck, {dvNum}));
         return;
     }
 
-    // One of several payees. Names are compared without regard to letter case: the payee field is
-    // upper case, while names typed upstream may not be.
+    // One of several payees, on a voucher that no check of its own has paid. Names are compared
+    // without regard to letter case: the payee field is upper case, while names typed upstream may
+    // not be. A line paid by an ADA is "PRINTED" without a check number.
+    if (const QString check = firstCheckNum(tr, voucherCheck, {dvNum}); !check.isEmpty())
+        throw alreadyPaid(dvNum, check);
     const QString sameName = QStringLiteral("DVNUM = ? AND UPPER(TRIM(NAME)) = UPPER(CAST(? AS VARCHAR(500)))");
-    const int marked = tr.execute(QStringLiteral("UPDATE DVPAYEES SET STATUS = 'PRINTED' WHERE ") + sameName
-                                      + QStringLiteral(" AND COALESCE(CHECKNUM, '') = '' "
-                                                       "AND COALESCE(STATUS, '') <> 'PRINTED'"),
-                                  {dvNum, payee});
+    const int marked = tr.execute(
+        QStringLiteral("UPDATE DVPAYEES SET STATUS = 'PRINTED' WHERE ") + sameName + QStringLiteral(" AND ")
+            + unpaidCondition(QStringLiteral("DVPAYEES"))
+            + QStringLiteral(" AND NOT (COALESCE(STATUS, '') = 'PRINTED' AND COALESCE(TRIM(CHECKNUM), '') = '')"),
+        {dvNum, payee});
+    // Nothing marked: the voucher has no line of this payee (nothing to mark), or the line is paid.
     if (marked == 0) {
-        // Either the voucher has no line of this payee (nothing to mark), or the line is paid.
         fb::Query line(tr, QStringLiteral("SELECT CHECKNUM FROM DVPAYEES WHERE ") + sameName
                                + QStringLiteral(" ORDER BY LINENUM"),
                        {dvNum, payee});
@@ -136,13 +144,13 @@ void saveAda(fb::Transaction &tr, AdaEntry &a)
     //    workstation is paying at this moment is named as such.
     const QString dvNum = core::trimmed(a.dvNum);
     withConflictText([&] { markVoucherPaid(tr, dvNum, core::trimmed(a.payee)); },
-                     QStringLiteral("Voucher %1 is being paid at another workstation; the ADA was not stored.")
+                     QStringLiteral("Voucher %1 is being paid at another workstation. The ADA was not stored.")
                          .arg(dvNum));
 
     // 4. The balance, recomputed as for every stored payment.
     withConflictText([&] { banking::RecomputeBalance(tr, bankCode, acctNum); },
-                     QStringLiteral("Another workstation is storing a payment from account %1 at this moment; "
-                                    "the ADA was not stored. Please try again.")
+                     QStringLiteral("Another workstation is storing a payment from account %1 at this moment. "
+                                    "The ADA was not stored; please try again.")
                          .arg(acctNum));
 }
 

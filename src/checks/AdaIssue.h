@@ -54,11 +54,11 @@ QString adaWordsLabel(core::Money amount);
 //      payee line of this payee ("PRINTED"), and the voucher once no line waits any more (a line
 //      without a status still waits). The ADA number is written nowhere in the voucher;
 //   4. the account's balance is recomputed (ADAs do not count in it).
-// A voucher, or the payee line, that has already been paid (it carries a check number, or is
-// "PRINTED"; a voucher also when "CHECK_PRINTED" or "RELEASED") is refused with an fb::Error that
-// names the voucher, and so is a voucher (or an account) for which another workstation is storing
-// a payment at the same moment. A voucher number that matches no voucher stores the ADA and
-// changes nothing else.
+// A voucher, or the payee line, that has already been paid (it carries the number of a check that
+// was not cancelled, or is "PRINTED"; a voucher also when "CHECK_PRINTED" or "RELEASED") is refused
+// with an fb::Error that names the voucher, and so is a voucher (or an account) for which another
+// workstation is storing a payment at the same moment. A voucher number that matches no voucher
+// stores the ADA and changes nothing else.
 void saveAda(fb::Transaction &tr, AdaEntry &ada);
 
 // The ADA with this number (trimmed), or nothing when it is not on file.

@@ -75,9 +75,24 @@ CancelResult cancelCheck(fb::Transaction &tr, const QString &checkNum)
     return CancelResult::Cancelled;
 }
 
-void saveCorrections(fb::Transaction &tr, const QString &openedNumber, const CheckEntry &c,
+void saveCorrections(fb::Transaction &tr, const StoredCheck &opened, const CheckEntry &c,
                      const QDateTime &now)
 {
+    const QString &openedNumber = opened.checkNum;
+    if (!c.checkDate.isValid())
+        throw fb::Error(kCheckDateRequired);
+    // The row is locked first (a workstation changing it right now makes this fail), then compared
+    // with what was opened. The format is not corrected here: a reprint may have changed it.
+    if (tr.execute(QStringLiteral("UPDATE CHECKS SET STATUS = STATUS WHERE CHECKNUM = ?"), {openedNumber}) == 0)
+        throw fb::Error(kCheckNotOnFile);
+    const std::optional<StoredCheck> stored = loadCheck(tr, openedNumber);
+    if (stored->status == QLatin1String("CANCELLED"))
+        throw fb::Error(kCorrectCancelledCheck);
+    CheckEntry before = opened, current = *stored;
+    before.formatCode = current.formatCode;
+    if (current != before || stored->status != opened.status)
+        throw fb::Error(kCheckChangedSinceOpened);
+
     const int changed = writeCheckNumber(tr,
         QStringLiteral(
             "UPDATE CHECKS SET BANKCODE = ?, ACCTNUM = ?, CHECKNUM = ?, CHECKDATE = ?, PAYEE = ?, "

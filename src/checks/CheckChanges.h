@@ -30,14 +30,23 @@ enum class CancelResult {
 // paid by another check meanwhile.
 CancelResult cancelCheck(fb::Transaction &tr, const QString &checkNum);
 
-// Saves the corrected fields of the check stored as openedNumber, the number itself included;
-// TRANLOG becomes the moment followed by " updated". Status, format, write time and release data
-// stay; voucher, payee lines, booklet, balance and tracking are not touched. A new number that
-// another check has throws fb::Error kCheckNumberUsed; a check that is no longer on file throws
-// fb::Error kCheckNotOnFile.
-void saveCorrections(fb::Transaction &tr, const QString &openedNumber, const CheckEntry &check,
+// Saves the corrected fields of the check opened as opened (its values as they were read when it
+// was opened), the number itself included; TRANLOG becomes the moment followed by " updated".
+// Status, format, write time and release data stay; voucher, payee lines, booklet, balance and
+// tracking are not touched. Nothing is written, and fb::Error is thrown, when: the corrected check
+// has no date (kCheckDateRequired); the new number belongs to another check (kCheckNumberUsed);
+// the check is no longer on file (kCheckNotOnFile); it is cancelled (kCorrectCancelledCheck); or
+// another workstation changed its values since it was opened (kCheckChangedSinceOpened), since
+// writing the values on screen would undo that change.
+void saveCorrections(fb::Transaction &tr, const StoredCheck &opened, const CheckEntry &check,
                      const QDateTime &now = QDateTime::currentDateTime());
 
+inline const QString kCheckDateRequired = QStringLiteral("Please enter the check date.");
+inline const QString kCorrectCancelledCheck =
+    QStringLiteral("This check has been cancelled. The corrections were not saved.");
+inline const QString kCheckChangedSinceOpened =
+    QStringLiteral("This check was changed on another workstation after it was opened. "
+                   "The corrections were not saved; open the check again.");
 inline const QString kCheckNotOnFile = QStringLiteral("The check number you entered is not on file.");
 
 // A reprint records the chosen format (empty for the account's own layout) and nothing else.

@@ -25,6 +25,8 @@ struct CheckEntry {
     QString tin;
     core::Money gross, wtax10, wtax8, wtax5, wtax3, wtax2, wtax1, retention, lateDelivery;
     QString formatCode;     // empty for the account's own layout
+
+    friend bool operator==(const CheckEntry &, const CheckEntry &) = default;
 };
 
 // A check as stored, with what only the database knows.

@@ -46,6 +46,60 @@ int writeCheckNumber(fb::Transaction &tr, const QString &sql, const fb::Params &
     }
 }
 
+QString unpaidCondition(const QString &table)
+{
+    return QStringLiteral("(COALESCE(TRIM(%1.CHECKNUM), '') = '' OR EXISTS (SELECT 1 FROM CHECKS K "
+                          "WHERE K.CHECKNUM = %1.CHECKNUM AND K.STATUS = 'CANCELLED'))").arg(table);
+}
+
+namespace {
+
+qint64 count(fb::Transaction &tr, const QString &sql, const fb::Params &params)
+{
+    QList<fb::Value> row;
+    fb::selectOne(tr, sql, params, row);
+    return row.value(0).toInt64();
+}
+
+// Refuses the check when the select finds the number of the check that paid the voucher (or the
+// payee line) first; a select that finds nothing (no such voucher or line) lets the issue go on.
+void refuseIssue(fb::Transaction &tr, const QString &dvNum, const QString &sql, const fb::Params &params)
+{
+    QList<fb::Value> row;
+    if (fb::selectOne(tr, sql, params, row))
+        throw fb::Error(alreadyPaidMessage(dvNum, row.at(0).toString()));
+}
+
+} // namespace
+
+QStringList issueWarnings(fb::Transaction &tr, const CheckEntry &c)
+{
+    QStringList warnings;
+    QList<fb::Value> row;
+    const bool found =
+        fb::selectOne(tr, QStringLiteral("SELECT AMOUNT FROM DVPAYEES WHERE DVNUM = ? AND "
+                                         "UPPER(TRIM(NAME)) = UPPER(CAST(? AS VARCHAR(500)))"),
+                      {c.dvNum, core::trimmed(c.payee)}, row)
+        || fb::selectOne(tr, QStringLiteral("SELECT AMOUNT FROM DV WHERE DVNUM = ?"), {c.dvNum}, row);
+    if (found && !row.at(0).isNull() && c.amount > row.at(0).toMoney())
+        warnings << QStringLiteral("The check amount of %1 is more than the voucher's amount of %2.")
+                        .arg(c.amount.toDisplayString(), row.at(0).toMoney().toDisplayString());
+    if (fb::selectOne(tr, QStringLiteral("SELECT BALANCE FROM BANKACCOUNTS WHERE BANKCODE = ? AND ACCTNUM = ?"),
+                      {core::trimmed(c.bankCode), core::trimmed(c.acctNum)}, row)
+        && !row.at(0).isNull()) {
+        const core::Money after = row.at(0).toMoney() - c.amount;
+        if (after.isNegative())
+            warnings << QStringLiteral("The check would leave account %1 with a balance of %2.")
+                            .arg(core::trimmed(c.acctNum), after.toNumberString(0));
+    }
+    return warnings;
+}
+
+QString alreadyPaidMessage(const QString &dvNum, const QString &checkNum)
+{
+    return QStringLiteral("Voucher %1 is already paid by check %2. The check was not issued.").arg(dvNum, checkNum);
+}
+
 void issueCheck(fb::Transaction &tr, const CheckEntry &c, const QString &lastNumberRead,
                 const QDateTime &now)
 {
@@ -56,6 +110,8 @@ void issueCheck(fb::Transaction &tr, const CheckEntry &c, const QString &lastNum
     // 1. Checks of an office that releases them at once carry the day of issue as release date.
     const bool autoRelease = data::config::read(tr, QString::fromLatin1(data::config::kAutoRelease))
                                  .value_or(QStringLiteral("N")) == QLatin1String("Y");
+
+    QList<fb::Value> voucher;
 
     // 2. The check itself.
     writeCheckNumber(tr,
@@ -74,24 +130,35 @@ void issueCheck(fb::Transaction &tr, const CheckEntry &c, const QString &lastNum
          c.formatCode, now, autoRelease ? now.date() : core::zeroDate(), c.allotment, c.acctCode,
          c.obrNum, c.tin, c.remarks});
 
-    // 3. The voucher has a check.
-    tr.execute(QStringLiteral("UPDATE DV SET STATUS = 'CHECK_PRINTED' WHERE DVNUM = ?"), {c.dvNum});
+    // 3. The voucher has a check, unless another check paid it meanwhile (another workstation whose
+    //    queue was older, or a voucher number typed by hand).
+    const bool voucherFound = fb::selectOne(tr, QStringLiteral("SELECT PAYEE FROM DV WHERE DVNUM = ?"),
+                                            {c.dvNum}, voucher);
+    if (voucherFound
+        && tr.execute(QStringLiteral("UPDATE DV SET STATUS = 'CHECK_PRINTED' WHERE DVNUM = ? AND ")
+                          + unpaidCondition(QStringLiteral("DV")), {c.dvNum}) == 0)
+        refuseIssue(tr, c.dvNum, QStringLiteral("SELECT CHECKNUM FROM DV WHERE DVNUM = ?"), {c.dvNum});
 
     // 4. The balance counts the new check.
     banking::RecomputeBalance(tr, bankCode, acctNum);
 
     // 5. The payee line paid by this check. Names are compared without regard to letter case: the
-    //    payee field is upper case, while names typed upstream may not be.
-    tr.execute(QStringLiteral("UPDATE DVPAYEES SET STATUS = 'PRINTED', CHECKNUM = ? "
-                              "WHERE DVNUM = ? AND UPPER(TRIM(NAME)) = UPPER(CAST(? AS VARCHAR(500)))"),
-               {number, c.dvNum, core::trimmed(c.payee)});
+    //    payee field is upper case, while names typed upstream may not be. A line of this payee that
+    //    another check paid refuses the check.
+    const QString sameName = QStringLiteral("DVNUM = ? AND UPPER(TRIM(NAME)) = UPPER(CAST(? AS VARCHAR(500)))");
+    const fb::Params line{c.dvNum, core::trimmed(c.payee)};
+    const int linesPaid = tr.execute(QStringLiteral("UPDATE DVPAYEES SET STATUS = 'PRINTED', CHECKNUM = ? WHERE ")
+                                         + sameName + QStringLiteral(" AND ") + unpaidCondition(QStringLiteral("DVPAYEES")),
+                                     {number, c.dvNum, core::trimmed(c.payee)});
+    if (linesPaid == 0)
+        refuseIssue(tr, c.dvNum, QStringLiteral("SELECT FIRST 1 CHECKNUM FROM DVPAYEES WHERE ") + sameName, line);
 
-    // 6. The voucher is paid: by this check when it pays the voucher's own payee; when it pays one of
-    //    several payees, once no payee line waits any more. A line without a status (as the voucher
-    //    system leaves it) is still waiting for its check.
-    QList<fb::Value> voucher;
-    if (fb::selectOne(tr, QStringLiteral("SELECT PAYEE FROM DV WHERE DVNUM = ?"), {c.dvNum}, voucher)) {
-        if (voucher.at(0).toString().toUpper() != core::trimmed(c.payee).toUpper()) {
+    // 6. The voucher is paid: by this check when it has no payee lines or when the check pays the
+    //    voucher's own payee; when it pays one of several payees, once no payee line waits any more.
+    //    A line without a status (as the voucher system leaves it) is still waiting for its check.
+    if (voucherFound) {
+        const bool hasLines = count(tr, QStringLiteral("SELECT COUNT(*) FROM DVPAYEES WHERE DVNUM = ?"), {c.dvNum}) > 0;
+        if (hasLines && voucher.at(0).toString().toUpper() != core::trimmed(c.payee).toUpper()) {
             tr.execute(QStringLiteral("UPDATE DV SET STATUS = 'PRINTED' WHERE DVNUM = ? AND NOT EXISTS "
                                       "(SELECT 1 FROM DVPAYEES P WHERE P.DVNUM = ? AND COALESCE(P.STATUS, '') <> 'PRINTED')"),
                        {c.dvNum, c.dvNum});

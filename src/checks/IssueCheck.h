@@ -2,6 +2,7 @@
 #include "checks/CheckRecord.h"
 #include "fb/Value.h"
 #include <QString>
+#include <QStringList>
 
 namespace fb { class Transaction; }
 
@@ -13,6 +14,20 @@ inline const QString kCheckNumberUsed = QStringLiteral("Check number already use
 // fields pass: bank, check number, payee, allotment class, responsibility center, amount (above
 // zero and within what the amount in words can write).
 QString validationFailure(const CheckEntry &check);
+
+// What the clerk is asked to confirm before a new check is issued, one sentence each; empty when
+// nothing is unusual: an amount above the voucher's (the payee line's amount when the check pays
+// one of the voucher's payee lines, else the voucher's AMOUNT), and an account balance that the
+// check would take below zero (the stored balance less the check's amount).
+QStringList issueWarnings(fb::Transaction &tr, const CheckEntry &check);
+
+// "Voucher <dvNum> is already paid by check <checkNum>. ..."
+QString alreadyPaidMessage(const QString &dvNum, const QString &checkNum);
+
+// The SQL condition that the row of this table (DV or DVPAYEES, named so in the statement) is not
+// paid by a check: it names no check, or only a cancelled one (cancelling leaves the number on the
+// payee lines).
+QString unpaidCondition(const QString &table);
 
 // True when CHECKS already has a row with this number.
 bool checkNumberUsed(fb::Transaction &tr, const QString &checkNum);
@@ -26,13 +41,16 @@ bool checkNumberUsed(fb::Transaction &tr, const QString &checkNum);
 //   4. the account's balance is recomputed;
 //   5. the voucher's payee line of this payee (names compared trimmed, in any letter case) is marked
 //      "PRINTED" with the check number;
-//   6. the voucher becomes "PRINTED": with the check number when it pays the voucher's own payee;
-//      without it when it pays one of several payees and every payee line is "PRINTED" (a line
-//      without a status is still unpaid);
+//   6. the voucher becomes "PRINTED": with the check number when it has no payee lines or the check
+//      pays the voucher's own payee; without it when it pays one of several payees and every payee
+//      line is "PRINTED" (a line without a status is still unpaid);
 //   7. the booklet advances from lastNumberRead to the check number (see advanceBooklet);
 //   8. one TRACKING row is written.
 // A number another workstation stored first (also when both passed the uniqueness test before either
-// committed) throws fb::Error with the text kCheckNumberUsed. now stamps TRANLOG and WRITETIME.
+// committed) throws fb::Error with the text kCheckNumberUsed. A voucher, or a payee line of this
+// payee, that another check already pays (one not cancelled) throws fb::Error with
+// alreadyPaidMessage(); the updates of steps 3 and 5 carry that condition, so that a voucher paid
+// by another workstation after this one read its queue is not paid twice. now stamps TRANLOG and WRITETIME.
 void issueCheck(fb::Transaction &tr, const CheckEntry &check, const QString &lastNumberRead,
                 const QDateTime &now = QDateTime::currentDateTime());
 

@@ -1,4 +1,5 @@
 #include "checks/MoneyEdit.h"
+#include "ui/MessageBox.h"
 #include "ui/Validators.h"
 
 namespace checks {
@@ -20,11 +21,16 @@ void MoneyEdit::setValue(core::Money value)
 
 void MoneyEdit::edited(const QString &text)
 {
+    QString error;
     const std::optional<core::Money> typed =
-        text.trimmed().isEmpty() ? std::optional(core::Money()) : core::Money::parse(text);
+        text.trimmed().isEmpty() ? std::optional(core::Money()) : core::Money::parseEntry(text, &error);
     if (typed) {
         m_value = *typed;
         emit valueChanged(m_value);
+    } else if (core::Money::parse(text)) {
+        // An amount beyond what a check can carry: said once, and the last amount comes back.
+        setText(m_value.toDisplayString());
+        ui::MessageBox::error(this, error);
     }
 }
 

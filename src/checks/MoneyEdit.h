@@ -6,7 +6,8 @@ namespace checks {
 
 // An amount field of the check window. It holds an exact amount, which may carry four decimals when
 // computed (a withholding rate), and shows it as ",0.00;(,0.00)". Typing changes the amount as soon
-// as the text reads as one; an emptied field holds 0 and stays empty until it loses the focus.
+// as the text reads as one; an emptied field holds 0 and stays empty until it loses the focus. An
+// amount above core::Money::kLargestEntry is refused with a message.
 class MoneyEdit : public QLineEdit {
     Q_OBJECT
 public:

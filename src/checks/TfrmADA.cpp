@@ -3,6 +3,8 @@
 #include "checks/CheckWriterData.h"
 #include "checks/IssueCheck.h"
 #include "checks/MoneyEdit.h"
+#include "checks/QueueSearch.h"
+#include "checks/RecordLookups.h"
 #include "checks/VoucherQueue.h"
 #include "core/Text.h"
 #include "data/Settings.h"
@@ -14,7 +16,6 @@
 #include "ui/Validators.h"
 #include "ui/WindowParts.h"
 #include "ui_TfrmADA.h"
-#include <QKeyEvent>
 #include <QShowEvent>
 #include <QToolBar>
 
@@ -27,16 +28,6 @@ namespace settings = data::settings;
 
 const QString kAdd = QStringLiteral("ADD");
 const QString kUpdate = QStringLiteral("UPDATE");
-
-// Puts a value read from the database into an upper-case field exactly as stored: the field's
-// validator would upper-case it, and a voucher number must match its voucher letter for letter.
-void setStoredText(QLineEdit *field, const QString &text)
-{
-    const QValidator *validator = field->validator();
-    field->setValidator(nullptr);
-    field->setText(text);
-    field->setValidator(validator);
-}
 
 } // namespace
 
@@ -84,13 +75,12 @@ TfrmADA::TfrmADA(fb::Database &db, QWidget *parent)
     // Typed letters go in upper case.
     for (QLineEdit *e : {m_ui->edtFindPayee, m_ui->edtPayee, m_ui->edtVoucherNum, m_ui->edtRespCenter})
         e->setValidator(new ui::UpperCaseValidator(e));
-    m_ui->edtSearch->installEventFilter(this);
+    new QueueSearch(m_ui->edtSearch, m_ui->grdDV, *m_queue);
 
     connect(m_actClose, &QAction::triggered, this, &QWidget::close);
     connect(m_actBack, &QAction::triggered, this, &TfrmADA::tsSelectShow);
     connect(m_actNew, &QAction::triggered, this, &TfrmADA::btnNewClick);
     connect(m_ui->grdDV, &QAbstractItemView::doubleClicked, this, &TfrmADA::grdDVDblClick);
-    connect(m_ui->edtSearch, &QLineEdit::returnPressed, this, &TfrmADA::edtSearchEnter);
     connect(m_ui->btnRefresh, &QPushButton::clicked, this, &TfrmADA::rebuildQueue);
     connect(m_ui->btnADANumber, &QPushButton::clicked, this, &TfrmADA::btnADANumberClick);
     connect(m_ui->edtADANumber, &QLineEdit::returnPressed, this, &TfrmADA::btnADANumberClick);
@@ -148,28 +138,6 @@ void TfrmADA::rebuildBalances()
     ui::runTransaction(this, m_tr, [&] { appendAccountBalances(m_tr, *m_balances); });
 }
 
-void TfrmADA::edtSearchEnter()
-{
-    if (const int row = findPayee(*m_queue, m_ui->edtSearch->text(), 0); row >= 0)
-        m_ui->grdDV->setCurrentIndex(m_queue->index(row, 0));
-}
-
-void TfrmADA::edtSearchF3()
-{
-    if (const int row = findPayee(*m_queue, m_ui->edtSearch->text(), m_ui->grdDV->currentIndex().row() + 1); row >= 0)
-        m_ui->grdDV->setCurrentIndex(m_queue->index(row, 0));
-}
-
-bool TfrmADA::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_ui->edtSearch && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3) {
-        edtSearchF3();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void TfrmADA::grdDVDblClick()
 {
     const int row = m_ui->grdDV->currentIndex().row();
@@ -178,8 +146,8 @@ void TfrmADA::grdDVDblClick()
     btnNewClick();
     m_ui->edtPayee->setText(m_queue->value(row, QStringLiteral("Payee")).toString());
     m_ui->edtAmount->setValue(m_queue->money(row, QStringLiteral("Amount")));
-    setStoredText(m_ui->edtVoucherNum, m_queue->value(row, QStringLiteral("DVNum")).toString());
-    setStoredText(m_ui->edtRespCenter, m_queue->value(row, QStringLiteral("RespCenter")).toString());
+    ui::setStoredText(m_ui->edtVoucherNum, m_queue->value(row, QStringLiteral("DVNum")).toString());
+    ui::setStoredText(m_ui->edtRespCenter, m_queue->value(row, QStringLiteral("RespCenter")).toString());
     m_ui->edtRemarks->setText(m_queue->value(row, QStringLiteral("Remarks")).toString());
 }
 
@@ -197,9 +165,12 @@ void TfrmADA::btnADANumberClick()
 
 void TfrmADA::btnFindPayeeClick()
 {
-    setLookup(QStringLiteral("SELECT PAYEE, ADANUM, AMOUNT, BANKCODE, ACCTNUM FROM ADA WHERE PAYEE CONTAINING ? "
-                             "ORDER BY PAYEE"),
-              {m_ui->edtFindPayee->text()}, QStringLiteral("PAYEE"));
+    m_lookup->setQuery(QStringLiteral("SELECT PAYEE, ADANUM, AMOUNT, BANKCODE, ACCTNUM FROM ADA WHERE PAYEE CONTAINING ? "
+                                      "ORDER BY PAYEE"),
+                       {m_ui->edtFindPayee->text()});
+    m_lookup->SearchString = QStringLiteral("PAYEE");
+    m_lookup->ReturnField = QStringLiteral("PAYEE");
+    m_lookup->ExtendedField.clear();
     if (m_lookup->execute() != QDialog::Accepted)
         return;
     m_ui->edtADANumber->setText(m_lookup->text(QStringLiteral("ADANUM")));
@@ -236,29 +207,19 @@ void TfrmADA::newAdaReset()
     m_ui->edtPayee->setFocus();
 }
 
-void TfrmADA::setLookup(const QString &sql, const fb::Params &params, const QString &column)
-{
-    m_lookup->setQuery(sql, params);
-    m_lookup->SearchString = column;
-    m_lookup->ReturnField = column;
-    m_lookup->ExtendedField.clear();
-}
-
 void TfrmADA::btnBankAccountClick()
 {
-    setLookup(QStringLiteral("SELECT BANKCODE, ACCTNUM, DESCRIPTION, FUNDCODE FROM BANKACCOUNTS ORDER BY DESCRIPTION"),
-              {}, QStringLiteral("DESCRIPTION"));
-    m_lookup->ReturnField = QStringLiteral("BANKCODE");
-    if (m_lookup->execute() != QDialog::Accepted)
+    const std::optional<AccountChoice> account = chooseBankAccount(*m_lookup);
+    if (!account)
         return;
-    m_ui->lblBank->setText(m_lookup->text(QStringLiteral("BANKCODE")));
-    m_ui->lblAcctNum->setText(m_lookup->text(QStringLiteral("ACCTNUM")));
+    m_ui->lblBank->setText(account->bankCode);
+    m_ui->lblAcctNum->setText(account->acctNum);
     // A voucher number already there (taken from the queue) stays: replacing it would leave the
     // voucher unpaid, and payable again.
     if (!core::trimmed(m_ui->edtVoucherNum->text()).isEmpty())
         return;
     QString fund;
-    if (ui::runTransaction(this, m_tr, [&] { fund = accountFundCode(m_tr, m_ui->lblBank->text(), m_ui->lblAcctNum->text()); }))
+    if (ui::runTransaction(this, m_tr, [&] { fund = accountFundCode(m_tr, account->bankCode, account->acctNum); }))
         m_ui->edtVoucherNum->setText(voucherPrefix(fund, QDate::currentDate()));
 }
 
@@ -276,18 +237,14 @@ void TfrmADA::btnAddNewClick()
 
 void TfrmADA::btnPayeeClick()
 {
-    setLookup(QStringLiteral("SELECT DISTINCT PAYEE FROM CHECKS WHERE PAYEE CONTAINING ? AND PAYEE > '' ORDER BY PAYEE"),
-              {m_ui->edtPayee->text()}, QStringLiteral("PAYEE"));
-    if (m_lookup->execute() == QDialog::Accepted)
-        m_ui->edtPayee->setText(m_lookup->text(QStringLiteral("PAYEE")));
+    if (const std::optional<QString> payee = chooseCheckPayee(*m_lookup, m_ui->edtPayee->text()))
+        m_ui->edtPayee->setText(*payee);
 }
 
 void TfrmADA::btnRespCenterClick()
 {
-    setLookup(QStringLiteral("SELECT CENTERCODE, NAME FROM COSTCENTER ORDER BY CENTERCODE"), {},
-              QStringLiteral("CENTERCODE"));
-    if (m_lookup->execute() == QDialog::Accepted)
-        setStoredText(m_ui->edtRespCenter, m_lookup->text(QStringLiteral("CENTERCODE")));
+    if (const std::optional<QString> center = chooseRespCenter(*m_lookup))
+        ui::setStoredText(m_ui->edtRespCenter, *center);
 }
 
 void TfrmADA::updateWords()
@@ -351,7 +308,7 @@ void TfrmADA::showStoredAda(const StoredAda &a)
     m_ui->edtPayee->setText(a.payee);
     m_ui->edtAmount->setValue(a.amount);
     m_ui->dtpADADate->setDate(a.adaDate);
-    setStoredText(m_ui->edtVoucherNum, a.dvNum);
+    ui::setStoredText(m_ui->edtVoucherNum, a.dvNum);
     m_ui->edtRespCenter->clear();
     m_ui->edtRemarks->setText(a.remarks);
     m_ui->lblAcctNum->setText(a.acctNum);

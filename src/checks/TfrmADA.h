@@ -26,7 +26,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Selection page.
@@ -35,8 +34,6 @@ private:
     void rebuildToday();
     void rebuildBalances();
     void grdDVDblClick();
-    void edtSearchEnter();
-    void edtSearchF3();
     void btnADANumberClick();
     void btnFindPayeeClick();
 
@@ -53,8 +50,6 @@ private:
     void showStoredAda(const StoredAda &ada);
     // Fields, date and lookups editable (a new ADA) or read-only (a stored one, "REPRINT" shown).
     void setRecordEditable(bool editable);
-
-    void setLookup(const QString &sql, const fb::Params &params, const QString &column);
 
     std::unique_ptr<Ui::TfrmADA> m_ui;
     fb::Transaction m_tr;

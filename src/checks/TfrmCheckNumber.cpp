@@ -1,5 +1,6 @@
 #include "checks/TfrmCheckNumber.h"
 #include "checks/CheckChanges.h"
+#include "checks/RecordLookups.h"
 #include "ui/DialogSeam.h"
 #include "ui/RunTransaction.h"
 #include "ui/TfrmLookup.h"
@@ -84,15 +85,11 @@ int TfrmCheckNumber::execute(const QString &dvNum, const QString &payee)
 
 void TfrmCheckNumber::btnBankClick()
 {
-    m_lookup.setQuery(QStringLiteral("SELECT BANKCODE, ACCTNUM, DESCRIPTION, FUNDCODE FROM BANKACCOUNTS "
-                                     "ORDER BY DESCRIPTION"));
-    m_lookup.SearchString = QStringLiteral("DESCRIPTION");
-    m_lookup.ReturnField = QStringLiteral("BANKCODE");
-    m_lookup.ExtendedField.clear();
-    if (m_lookup.execute() != QDialog::Accepted)
+    const std::optional<AccountChoice> account = chooseBankAccount(m_lookup);
+    if (!account)
         return;
-    m_lblBank->setText(m_lookup.text(QStringLiteral("BANKCODE")));
-    m_lblAcctNum->setText(m_lookup.text(QStringLiteral("ACCTNUM")));
+    m_lblBank->setText(account->bankCode);
+    m_lblAcctNum->setText(account->acctNum);
 }
 
 void TfrmCheckNumber::btnOKClick()

@@ -6,6 +6,8 @@
 #include "checks/CheckWriterData.h"
 #include "checks/IssueCheck.h"
 #include "checks/MoneyEdit.h"
+#include "checks/QueueSearch.h"
+#include "checks/RecordLookups.h"
 #include "checks/TfrmCheckNumber.h"
 #include "checks/TfrmSelectPayee.h"
 #include "checks/VoucherQueue.h"
@@ -99,11 +101,15 @@ TfrmCheckWriter::TfrmCheckWriter(fb::Database &db, QWidget *parent)
                          m_ui->edtAcctCode, m_ui->edtOBRNum, m_ui->edtTIN})
         e->setValidator(new ui::UpperCaseValidator(e));
     m_ui->cboAllotment->setCurrentIndex(-1);
+    m_ui->dtpCheckDate->setSpecialValueText(QStringLiteral(" "));   // shown for a check without a date
     m_ui->lblOBRNum->hide();
     m_ui->edtOBRNum->hide();
     m_ui->lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_ui->lblNet->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_ui->edtSearch->installEventFilter(this);
+    // Enter on a voucher number typed exactly opens the voucher; otherwise the payees are searched.
+    (new QueueSearch(m_ui->edtSearch, m_ui->grdDV, *m_queue))->onEnter = [this](const QString &text) {
+        return openVoucherNumbered(text);
+    };
     m_ui->edtRespCenter->installEventFilter(this);
 
     connect(m_actClose, &QAction::triggered, this, &QWidget::close);
@@ -112,7 +118,6 @@ TfrmCheckWriter::TfrmCheckWriter(fb::Database &db, QWidget *parent)
     connect(m_actSelect, &QAction::triggered, this, &TfrmCheckWriter::btnSelectClick);
     connect(m_ui->grdDV, &QAbstractItemView::doubleClicked, this, &TfrmCheckWriter::grdDVDblClick);
     connect(m_ui->grdDV->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmCheckWriter::grdDVTitleClick);
-    connect(m_ui->edtSearch, &QLineEdit::returnPressed, this, &TfrmCheckWriter::edtSearchEnter);
     connect(m_ui->btnRefresh, &QPushButton::clicked, this, &TfrmCheckWriter::rebuildQueue);
     connect(m_actEnterCheckNumber, &QAction::triggered, this, &TfrmCheckWriter::EnterCheckNumberClick);
     connect(m_ui->grdToday, &QAbstractItemView::doubleClicked, this, &TfrmCheckWriter::grdTodayDblClick);
@@ -231,33 +236,20 @@ void TfrmCheckWriter::grdDVDblClick()
         openVoucher(row);
 }
 
-void TfrmCheckWriter::edtSearchEnter()
+bool TfrmCheckWriter::openVoucherNumbered(const QString &dvNum)
 {
-    const QString text = m_ui->edtSearch->text();
     for (int row = 0; row < m_queue->rowCount(); ++row) {
-        if (m_queue->value(row, QStringLiteral("DVNum")).toString() == text) {
+        if (m_queue->value(row, QStringLiteral("DVNum")).toString() == dvNum) {
             m_ui->grdDV->setCurrentIndex(m_queue->index(row, 0));
             openVoucher(row);
-            return;
+            return true;
         }
     }
-    if (const int row = findPayee(*m_queue, text, 0); row >= 0)
-        m_ui->grdDV->setCurrentIndex(m_queue->index(row, 0));
-}
-
-void TfrmCheckWriter::edtSearchF3()
-{
-    if (const int row = findPayee(*m_queue, m_ui->edtSearch->text(), m_ui->grdDV->currentIndex().row() + 1); row >= 0)
-        m_ui->grdDV->setCurrentIndex(m_queue->index(row, 0));
+    return false;
 }
 
 bool TfrmCheckWriter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_ui->edtSearch && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3) {
-        edtSearchF3();
-        return true;
-    }
     if (watched == m_ui->edtRespCenter && event->type() == QEvent::MouseButtonDblClick
         && !m_ui->edtRespCenter->isReadOnly()) {
         respCenterLookup();
@@ -321,7 +313,7 @@ void TfrmCheckWriter::btnSelectClick()
     if (!ui::runTransaction(this, m_tr, [&] { voucher = voucherWithholding(m_tr, dvNum); }))
         return;
     if (voucher) {
-        m_ui->edtDVNum->setText(dvNum);
+        ui::setStoredText(m_ui->edtDVNum, dvNum);
         m_ui->edtPayee->setText(m_selectPayee->SelectedPayee);
         m_ui->edtParticulars->setText(voucher->particulars);
         m_ui->edtAmount->setValue(m_selectPayee->SelectedAmount);
@@ -371,7 +363,7 @@ void TfrmCheckWriter::newCheckReset()
     m_ui->lblFormatCode->clear();
     m_ui->lblReprint->hide();
     m_lastNumberRead.clear();
-    m_openedNumber.clear();
+    m_opened = {};
 
     for (QLineEdit *e : {m_ui->edtCheckNo, m_ui->edtPayee, m_ui->edtDVNum, m_ui->edtParticulars, m_ui->edtRespCenter,
                          m_ui->edtAcctCode, m_ui->edtRemarks, m_ui->edtOBRNum})
@@ -410,7 +402,7 @@ void TfrmCheckWriter::openVoucher(int row)
     btnNewClick();
     m_ui->edtPayee->setText(m_queue->value(row, QStringLiteral("Payee")).toString());
     m_ui->edtAmount->setValue(m_queue->money(row, QStringLiteral("Amount")));
-    m_ui->edtDVNum->setText(m_queue->value(row, QStringLiteral("DVNum")).toString());
+    ui::setStoredText(m_ui->edtDVNum, m_queue->value(row, QStringLiteral("DVNum")).toString());
     m_ui->edtRespCenter->setText(m_queue->value(row, QStringLiteral("RespCenter")).toString());
     m_ui->edtParticulars->setText(m_queue->value(row, QStringLiteral("Remarks")).toString());
     m_ui->cboAllotment->setEditText(m_queue->value(row, QStringLiteral("AllotmentClass")).toString());
@@ -426,13 +418,11 @@ void TfrmCheckWriter::setLookup(const QString &sql, const fb::Params &params, co
 
 void TfrmCheckWriter::btnBankAccountClick()
 {
-    setLookup(QStringLiteral("SELECT BANKCODE, ACCTNUM, DESCRIPTION, FUNDCODE FROM BANKACCOUNTS ORDER BY DESCRIPTION"),
-              {}, QStringLiteral("DESCRIPTION"));
-    m_lookup->ReturnField = QStringLiteral("BANKCODE");
-    if (m_lookup->execute() != QDialog::Accepted)
+    const std::optional<AccountChoice> account = chooseBankAccount(*m_lookup);
+    if (!account)
         return;
-    m_ui->lblBank->setText(m_lookup->text(QStringLiteral("BANKCODE")));
-    m_ui->lblAcctNum->setText(m_lookup->text(QStringLiteral("ACCTNUM")));
+    m_ui->lblBank->setText(account->bankCode);
+    m_ui->lblAcctNum->setText(account->acctNum);
     m_ui->edtCheckNo->setText(drawNumber(m_ui->lblAcctNum->text()));
     proposeForAccount(core::trimmed(m_ui->edtDVNum->text()).isEmpty());
 }
@@ -486,10 +476,8 @@ void TfrmCheckWriter::btnAddNewClick()
 
 void TfrmCheckWriter::btnPayeeClick()
 {
-    setLookup(QStringLiteral("SELECT DISTINCT PAYEE FROM CHECKS WHERE PAYEE CONTAINING ? AND PAYEE > '' ORDER BY PAYEE"),
-              {m_ui->edtPayee->text()}, QStringLiteral("PAYEE"));
-    if (m_lookup->execute() == QDialog::Accepted)
-        m_ui->edtPayee->setText(m_lookup->text(QStringLiteral("PAYEE")));
+    if (const std::optional<QString> payee = chooseCheckPayee(*m_lookup, m_ui->edtPayee->text()))
+        m_ui->edtPayee->setText(*payee);
 }
 
 void TfrmCheckWriter::btnSigClick(QLineEdit *name, QLineEdit *position)
@@ -504,14 +492,14 @@ void TfrmCheckWriter::btnSigClick(QLineEdit *name, QLineEdit *position)
 
 void TfrmCheckWriter::respCenterLookup()
 {
-    setLookup(QStringLiteral("SELECT CENTERCODE, NAME FROM COSTCENTER ORDER BY CENTERCODE"), {},
-              QStringLiteral("CENTERCODE"));
-    if (m_lookup->execute() == QDialog::Accepted)
-        m_ui->edtRespCenter->setText(m_lookup->text(QStringLiteral("CENTERCODE")));
+    if (const std::optional<QString> center = chooseRespCenter(*m_lookup))
+        m_ui->edtRespCenter->setText(*center);
 }
 
 void TfrmCheckWriter::particularsLookup()
 {
+    if (m_ui->edtParticulars->isReadOnly())
+        return;   // a stored check's text is not replaced while it is locked
     setLookup(QStringLiteral("SELECT DISTINCT REMARKS FROM CHECKS WHERE REMARKS CONTAINING ? ORDER BY REMARKS"),
               {m_ui->edtParticulars->text()}, QStringLiteral("REMARKS"));
     if (m_lookup->execute() == QDialog::Accepted)
@@ -564,7 +552,8 @@ CheckEntry TfrmCheckWriter::pageEntry() const
     c.checkNum = m_ui->edtCheckNo->text();
     c.bankCode = m_ui->lblBank->text();
     c.acctNum = m_ui->lblAcctNum->text();
-    c.checkDate = m_ui->dtpCheckDate->date();
+    if (m_ui->dtpCheckDate->date() != m_ui->dtpCheckDate->minimumDate())
+        c.checkDate = m_ui->dtpCheckDate->date();
     c.payee = m_ui->edtPayee->text();
     c.amount = m_ui->edtAmount->value();
     c.particulars = m_ui->edtParticulars->text();
@@ -617,14 +606,23 @@ void TfrmCheckWriter::printAction(PrintOutput output)
         const CheckEntry entry = pageEntry();
         if (!validate(entry))
             return;
-        if (!ui::runTransaction(this, m_tr, [&] { issueCheck(m_tr, entry, m_lastNumberRead); }))
+        QStringList warnings;
+        if (!ui::runTransaction(this, m_tr, [&] { warnings = issueWarnings(m_tr, entry); }))
+            return;
+        if (!warnings.isEmpty()
+            && ui::MessageBox::question(this, warnings.join(QLatin1Char('\n')) + QStringLiteral("\n\nIssue this check?"))
+                   != ui::MessageBox::Yes)
+            return;
+        if (!ui::runTransaction(this, m_tr, [&] {
+                issueCheck(m_tr, entry, m_lastNumberRead);
+                m_opened = *checks::loadCheck(m_tr, entry.checkNum);
+            }))
             return;
         m_mode = kUpdate;
-        m_openedNumber = entry.checkNum;
         lockStoredCheck();
     } else {
         const QString format = m_ui->chkFormat->isChecked() ? m_ui->lblFormatCode->text() : QString();
-        ui::runTransaction(this, m_tr, [&] { storeFormatCode(m_tr, m_openedNumber, format); });
+        ui::runTransaction(this, m_tr, [&] { storeFormatCode(m_tr, m_opened.checkNum, format); });
     }
     const bool prepared = printCheckOutput(output);
     if (output == PrintOutput::Check)
@@ -653,11 +651,12 @@ void TfrmCheckWriter::loadCheck(const StoredCheck &c)
     m_ui->Button1->setEnabled(true);
     m_ui->lblBank->setText(c.bankCode);
     m_ui->edtCheckNo->setText(c.checkNum);
-    m_openedNumber = c.checkNum;
-    m_ui->edtPayee->setText(c.payee);
+    m_opened = c;
+    ui::setStoredText(m_ui->edtPayee, c.payee);
     m_ui->edtAmount->setValue(c.amount);
-    m_ui->dtpCheckDate->setDate(c.checkDate);
-    m_ui->edtDVNum->setText(c.dvNum);
+    // A check stored without a date shows an empty date (the picker's blank minimum).
+    m_ui->dtpCheckDate->setDate(c.checkDate.isValid() ? c.checkDate : m_ui->dtpCheckDate->minimumDate());
+    ui::setStoredText(m_ui->edtDVNum, c.dvNum);
     m_ui->edtParticulars->setText(c.particulars);
     m_ui->lblAcctNum->setText(c.acctNum);
     m_ui->edtSig1->setText(c.sig1);
@@ -665,10 +664,10 @@ void TfrmCheckWriter::loadCheck(const StoredCheck &c)
     m_ui->edtSig2->setText(c.sig2);
     m_ui->edtSig2Pos->setText(c.sig2Pos);
     m_ui->lblStatus->setText(c.status);
-    m_ui->edtRespCenter->setText(c.respCenter);
+    ui::setStoredText(m_ui->edtRespCenter, c.respCenter);
     m_ui->cboAllotment->setEditText(c.allotment);
-    m_ui->edtAcctCode->setText(c.acctCode);
-    m_ui->edtOBRNum->setText(c.obrNum);
+    ui::setStoredText(m_ui->edtAcctCode, c.acctCode);
+    ui::setStoredText(m_ui->edtOBRNum, c.obrNum);
     m_ui->edtRemarks->setText(c.remarks);
     m_ui->edtGross->setValue(c.gross);
     m_ui->edt8->setValue(c.wtax8);
@@ -679,7 +678,7 @@ void TfrmCheckWriter::loadCheck(const StoredCheck &c)
     m_ui->edt10->setValue(c.wtax10);
     m_ui->edtRetention->setValue(c.retention);
     m_ui->edtLD->setValue(c.lateDelivery);
-    m_ui->edtTIN->setText(c.tin);
+    ui::setStoredText(m_ui->edtTIN, c.tin);
     m_ui->lblFormatCode->setText(c.formatCode);
     m_ui->chkFormat->setChecked(!c.formatCode.isEmpty());
     m_ui->lblRelease->setText(releaseLine(c));
@@ -726,7 +725,7 @@ void TfrmCheckWriter::BitBtn3Click()
         != ui::MessageBox::Yes)
         return;
     CancelResult result{};
-    if (!ui::runTransaction(this, m_tr, [&] { result = cancelCheck(m_tr, m_openedNumber); }))
+    if (!ui::runTransaction(this, m_tr, [&] { result = cancelCheck(m_tr, m_opened.checkNum); }))
         return;
     m_queue->clear();
     if (result == CancelResult::NotStored)
@@ -758,13 +757,13 @@ void TfrmCheckWriter::btnSaveClick()
 {
     m_ui->btnSave->setFocus();   // a field being typed in gives up its value
     const CheckEntry entry = pageEntry();
-    if (ui::runTransaction(this, m_tr, [&] { saveCorrections(m_tr, m_openedNumber, entry); }))
+    if (ui::runTransaction(this, m_tr, [&] { saveCorrections(m_tr, m_opened, entry); }))
         tsSelectShow();
 }
 
 void TfrmCheckWriter::Button2Click()
 {
-    if (ui::runTransaction(this, m_tr, [&] { attachVoucher(m_tr, m_openedNumber, m_ui->edtDVNum->text()); }))
+    if (ui::runTransaction(this, m_tr, [&] { attachVoucher(m_tr, m_opened.checkNum, m_ui->edtDVNum->text()); }))
         close();
 }
 

@@ -51,8 +51,8 @@ private:
     void rebuildBalances();
     void grdDVDblClick();
     void grdDVTitleClick(int column);
-    void edtSearchEnter();
-    void edtSearchF3();
+    // Opens the queue's voucher with exactly this number; false when there is none.
+    bool openVoucherNumbered(const QString &dvNum);
     void EnterCheckNumberClick();
     void grdTodayDblClick();
     void btnCheckNumberClick();
@@ -118,7 +118,7 @@ private:
     // Trimmed LASTNUM of the booklet the number was drawn from; the issue advances it from there.
     QString m_lastNumberRead;
     // Number of the stored check on the page as it was opened or issued.
-    QString m_openedNumber;
+    StoredCheck m_opened;   // the stored check on the record page, as read
 };
 
 } // namespace checks

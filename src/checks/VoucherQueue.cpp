@@ -2,7 +2,6 @@
 #include "data/Config.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
-#include "ui/RowTableModel.h"
 #include <QHash>
 #include <QRegularExpression>
 
@@ -29,6 +28,12 @@ QString readyStatus(fb::Transaction &tr)
 QList<QueueRow> loadVoucherQueue(fb::Transaction &tr)
 {
     const QString status = readyStatus(tr);
+    // Ready vouchers, and vouchers whose first checks paid some of their payee lines: those stay
+    // "CHECK_PRINTED" until every line is paid, and their unpaid lines are still to be paid here.
+    const QString listed = QStringLiteral(
+        "(D.STATUS = ? OR (D.STATUS = 'CHECK_PRINTED' AND EXISTS (SELECT 1 FROM DVPAYEES L "
+        "WHERE L.DVNUM = TRIM(D.DVNUM) AND COALESCE(TRIM(L.CHECKNUM), '') = ''))) "
+        "AND (D.CHECKNUM IS NULL OR D.CHECKNUM = '')");
 
     // Allotment classes of the obligation requests of the ready vouchers, in one read: the first
     // non-empty class of a request in the table's own order (record position). OBRD carries no
@@ -38,7 +43,7 @@ QList<QueueRow> loadVoucherQueue(fb::Transaction &tr)
         fb::Query q(tr, QStringLiteral(
             "SELECT O.OBRNUM, O.ALLOTMENTCLASS FROM OBRD O "
             "JOIN (SELECT DISTINCT D.OBRNUM FROM DV D "
-            "      WHERE D.STATUS = ? AND (D.CHECKNUM IS NULL OR D.CHECKNUM = '')) R ON O.OBRNUM = R.OBRNUM "
+            "      WHERE ") + listed + QStringLiteral(") R ON O.OBRNUM = R.OBRNUM "
             "WHERE O.ALLOTMENTCLASS > '' ORDER BY O.RDB$DB_KEY"),
             {status});
         while (q.next()) {
@@ -56,8 +61,7 @@ QList<QueueRow> loadVoucherQueue(fb::Transaction &tr)
         "  - D.OTHERS AS NETAMOUNT, "
         "P.LINENUM, P.NAME, P.AMOUNT AS LINEAMOUNT, P.CHECKNUM AS LINECHECKNUM "
         "FROM DV D LEFT JOIN DVPAYEES P ON P.DVNUM = TRIM(D.DVNUM) "
-        "WHERE D.STATUS = ? AND (D.CHECKNUM IS NULL OR D.CHECKNUM = '') "
-        "ORDER BY D.DVNUM, P.LINENUM"),
+        "WHERE ") + listed + QStringLiteral(" ORDER BY D.DVNUM, P.LINENUM"),
         {status});
 
     QList<QueueRow> rows;
@@ -92,14 +96,6 @@ bool containsLike(const QString &text, const QString &typed)
     const QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption
                                              | QRegularExpression::DotMatchesEverythingOption);
     return re.match(text).hasMatch();
-}
-
-int findPayee(const ui::RowTableModel &queue, const QString &typed, int from)
-{
-    for (int row = std::max(from, 0); row < queue.rowCount(); ++row)
-        if (containsLike(queue.value(row, QStringLiteral("Payee")).toString(), typed))
-            return row;
-    return -1;
 }
 
 } // namespace checks

@@ -6,7 +6,6 @@
 #include <optional>
 
 namespace fb { class Transaction; }
-namespace ui { class RowTableModel; }
 
 namespace checks {
 
@@ -26,7 +25,8 @@ struct QueueRow {
 // otherwise "APPROVED".
 QString readyStatus(fb::Transaction &tr);
 
-// The vouchers with the ready status and no check number, ordered by DV number:
+// The vouchers with the ready status and no check number, and the vouchers with status
+// "CHECK_PRINTED" that still have a payee line without a check number, ordered by DV number:
 // - a voucher without payee lines gives one row with its payee and net amount (AMOUNT less
 //   TRANSTAXAMT, INCOMETAXAMT, RECOUP, RETENTION, BUSINESSTAX and OTHERS);
 // - a voucher with payee lines gives one row per line without a check number, in line order, with
@@ -38,9 +38,5 @@ QList<QueueRow> loadVoucherQueue(fb::Transaction &tr);
 // Whether text contains the typed search text, ignoring case. The typed text is matched as the
 // middle of a LIKE pattern: "%" stands for any run of characters and "_" for any one character.
 bool containsLike(const QString &text, const QString &typed);
-
-// The searches of a voucher queue list: the first row at or after from whose "Payee" contains the
-// typed text (containsLike), or -1. Enter searches from the top, F3 from the row after the current.
-int findPayee(const ui::RowTableModel &queue, const QString &typed, int from);
 
 } // namespace checks

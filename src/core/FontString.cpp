@@ -1,9 +1,12 @@
 #include "core/FontString.h"
 #include "core/Conversion.h"
+#include <algorithm>
 
 namespace core {
 
 namespace {
+
+constexpr int kMaxFontSize = 500;   // points or pixels
 
 struct NamedColor {
     const char *name;
@@ -23,7 +26,7 @@ const NamedColor kBasicColors[] = {
 };
 
 // The system colours, read by name as the standard desktop scheme paints them. A colour read this
-// way is written back by its basic name or as a number (clWindowText becomes clBlack).
+// way is written back by the same name while it keeps that colour.
 const NamedColor kSystemColors[] = {
     {"clScrollBar", qRgb(0xC8, 0xC8, 0xC8)},
     {"clBackground", qRgb(0x00, 0x00, 0x00)},
@@ -57,9 +60,21 @@ const NamedColor kSystemColors[] = {
     {"clMenuBar", qRgb(0xF0, 0xF0, 0xF0)},
 };
 
-QString colorToString(const QColor &color)
+// The system colour of that name (any letter case), with its name as the table writes it.
+const NamedColor *systemColor(const QString &text)
 {
-    const QRgb rgb = color.rgb();
+    for (const NamedColor &c : kSystemColors) {
+        if (text.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+            return &c;
+    }
+    return nullptr;
+}
+
+QString colorToString(const FontSpec &spec)
+{
+    const QRgb rgb = spec.color.rgb();
+    if (const NamedColor *system = systemColor(spec.systemColorName); system && system->rgb == rgb)
+        return QLatin1String(system->name);
     for (const NamedColor &c : kBasicColors) {
         if (c.rgb == rgb)
             return QLatin1String(c.name);
@@ -77,10 +92,8 @@ QColor colorFromString(const QString &text)
         if (text.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
             return QColor::fromRgb(c.rgb);
     }
-    for (const NamedColor &c : kSystemColors) {
-        if (text.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
-            return QColor::fromRgb(c.rgb);
-    }
+    if (const NamedColor *c = systemColor(text))
+        return QColor::fromRgb(c->rgb);
     const uint value = uint(strToInt(text));
     return QColor(int(value & 0xFF), int(value >> 8 & 0xFF), int(value >> 16 & 0xFF));
 }
@@ -103,6 +116,14 @@ qsizetype commaPos(const QString &s)
 
 } // namespace
 
+QList<std::pair<QString, QColor>> basicColors()
+{
+    QList<std::pair<QString, QColor>> out;
+    for (const NamedColor &c : kBasicColors)
+        out.append({QLatin1String(c.name), QColor::fromRgb(c.rgb)});
+    return out;
+}
+
 QString fontToString(const FontSpec &spec)
 {
     const QFont &f = spec.font;
@@ -120,7 +141,7 @@ QString fontToString(const FontSpec &spec)
     return QStringLiteral("\"%1\", %2, [%3], [%4]")
         .arg(f.family())
         .arg(size)
-        .arg(styles.join(QLatin1Char('|')), colorToString(spec.color));
+        .arg(styles.join(QLatin1Char('|')), colorToString(spec));
 }
 
 FontSpec fontFromString(const QString &text, const FontSpec &base)
@@ -132,14 +153,17 @@ FontSpec fontFromString(const QString &text, const FontSpec &base)
 
     const qsizetype p2 = commaPos(s);
     const QString sizeText = copy(s, 2, p2 - 2);
-    const int size = sizeText.isEmpty() ? 10 : strToInt(sizeText);
+    // A stored size beyond any printable font (points when positive, pixels when negative) is
+    // brought into range: the size sets how much is laid out and painted.
+    const int size = sizeText.isEmpty() ? 10 : std::clamp(strToInt(sizeText), -kMaxFontSize, kMaxFontSize);
     s.remove(0, p2);
 
     const qsizetype p3 = commaPos(s);
     const QString styles = QLatin1Char('|') + copy(s, 3, p3 - 4);
     s.remove(0, p3);
 
-    const QColor color = colorFromString(copy(s, 3, s.size() - 3));
+    const QString colorText = copy(s, 3, s.size() - 3);
+    const QColor color = colorFromString(colorText);
 
     FontSpec result = base;
     QFont &f = result.font;
@@ -155,6 +179,8 @@ FontSpec fontFromString(const QString &text, const FontSpec &base)
     f.setUnderline(styles.contains(QLatin1String("|Underline")));
     f.setStrikeOut(styles.contains(QLatin1String("|Strikeout")));
     result.color = color;
+    const NamedColor *system = systemColor(colorText);
+    result.systemColorName = system ? QLatin1String(system->name) : QString();
     return result;
 }
 

@@ -244,6 +244,17 @@ std::optional<Money> Money::parse(const QString &text, QString *error)
     return fromRaw(static_cast<qint64>(negative ? -value : value));
 }
 
+std::optional<Money> Money::parseEntry(const QString &text, QString *error)
+{
+    const std::optional<Money> value = parse(text, error);
+    if (value && (*value > kLargestEntry || *value < -kLargestEntry)) {
+        if (error)
+            *error = parseError(text.trimmed(), "an amount can be at most 999,999,999,999.99");
+        return std::nullopt;
+    }
+    return value;
+}
+
 Money Money::operator-() const
 {
     return fromRaw(checked(-Wide(m_raw)));

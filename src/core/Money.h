@@ -29,6 +29,11 @@ public:
     // ("1,234.5", "1234.50", " (1,234.50) ", "-5", ".5"). Anything else gives no value
     // and, when error is given, a message naming the text.
     static std::optional<Money> parse(const QString &text, QString *error = nullptr);
+    // An amount a user enters: as parse(), and at most kLargestEntry either way (the largest
+    // amount the words on a check can spell); a larger one gives no value and a message that
+    // names the limit. Every amount field reads its text with this.
+    static std::optional<Money> parseEntry(const QString &text, QString *error = nullptr);
+    static const Money kLargestEntry;   // 999,999,999,999.99
 
     constexpr bool isZero() const { return m_raw == 0; }
     constexpr bool isNegative() const { return m_raw < 0; }
@@ -70,5 +75,7 @@ public:
 private:
     qint64 m_raw = 0;
 };
+
+inline constexpr Money Money::kLargestEntry = Money::fromRaw(Q_INT64_C(9999999999999900));
 
 } // namespace core

@@ -74,6 +74,13 @@ QString decrypt(const QString &stored, const QByteArray &key)
     return fromAnsi(plain);
 }
 
+bool storable(const QString &password)
+{
+    QStringEncoder enc("windows-1252");
+    const QByteArray bytes = enc.encode(password);
+    return !enc.hasError() && bytes.size() <= kMaxPasswordBytes;
+}
+
 void store(fb::Transaction &tr, const QString &password, const QByteArray &key)
 {
     config::write(tr, QString::fromLatin1(config::kBackupHashXe4), encrypt(password, key));

@@ -22,6 +22,9 @@ QString encrypt(const QString &password, const QByteArray &key);
 // either end comes back whole.
 QString decrypt(const QString &stored, const QByteArray &key);
 
+// True when the password can be stored: every character has a WIN1252 byte, at most 512 bytes.
+bool storable(const QString &password);
+
 // Writes the stored form into CONFIG (update, else insert) in the caller's transaction.
 void store(fb::Transaction &tr, const QString &password, const QByteArray &key);
 // Reads the stored password from CONFIG; nothing when there is no row.

@@ -4,7 +4,11 @@
 #include "data/SqlScripts.h"
 #include "data/TDataModule1.h"
 #include "fb/Script.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 namespace data {
 
@@ -39,17 +43,57 @@ void upgradeToFullSchema(const QString &name, const QString &user, const QString
     Settings::setFileOverride(previous);
 }
 
+void buildDatabaseWhole(const QString &name, const std::function<void(const QString &path)> &build)
+{
+    if (!fb::Database::isLocalName(name)) {
+        build(name);
+        return;
+    }
+    const QFileInfo target(name);
+    if (target.exists())
+        throw fb::Error(QStringLiteral("The file %1 already exists; it was left untouched.").arg(name));
+    QString part;
+    {
+        // Only the unique name is wanted: the engine creates the file itself.
+        QTemporaryFile reserve(target.absoluteDir().filePath(QStringLiteral(".") + target.fileName()
+                                                             + QStringLiteral(".XXXXXX.part")));
+        if (!reserve.open())
+            throw fb::Error(QStringLiteral("Cannot create a file beside %1: %2").arg(name, reserve.errorString()));
+        part = reserve.fileName();
+    }
+    try {
+        build(part);
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
+    if (!QFile::rename(part, name)) {   // never replaces a file made meanwhile
+        QFile::remove(part);
+        throw fb::Error(QStringLiteral("The new database could not be named %1; nothing was left.").arg(name));
+    }
+}
+
+void createBaseDatabaseFile(const QString &name, const QString &user, const QString &password)
+{
+    buildDatabaseWhole(name, [&](const QString &path) {
+        fb::Database db;
+        createBaseDatabase(db, path, user, password);
+    });
+}
+
 void createDemoDatabase(const QString &name, const QString &user, const QString &password)
 {
-    {
-        fb::Database db;
-        createBaseDatabase(db, name, user, password);
-    }
-    upgradeToFullSchema(name, user, password);
+    buildDatabaseWhole(name, [&](const QString &path) {
+        {
+            fb::Database db;
+            createBaseDatabase(db, path, user, password);
+        }
+        upgradeToFullSchema(path, user, password);
 
-    fb::Database db;
-    db.attach(name, user, password);
-    fb::executeScript(db, QString::fromUtf8(sql::kDemoData));
+        fb::Database db;
+        db.attach(path, user, password);
+        fb::executeScript(db, QString::fromUtf8(sql::kDemoData));
+    });
 }
 
 } // namespace data

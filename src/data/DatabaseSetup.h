@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 namespace data {
 
@@ -18,5 +19,15 @@ void upgradeToFullSchema(const QString &name, const QString &user, const QString
 // against a scratch settings file, so that this workstation's recorded level skips nothing) and
 // the demo data. Refuses to overwrite an existing local file. Throws fb::Error.
 void createDemoDatabase(const QString &name, const QString &user, const QString &password);
+
+// Creates a database with the base tables only (see createBaseDatabase). Throws fb::Error.
+void createBaseDatabaseFile(const QString &name, const QString &user, const QString &password);
+
+// Builds a new local database whole or not at all: build() makes it under a temporary name beside
+// `name` (in the same folder) and closes every attachment; the file then takes its name. When
+// build() throws, the temporary file is removed and nothing is left. An existing file is never
+// touched. A name on a server (host:path) is built in place, the server owning its files.
+// Throws fb::Error.
+void buildDatabaseWhole(const QString &name, const std::function<void(const QString &path)> &build);
 
 } // namespace data

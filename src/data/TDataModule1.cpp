@@ -8,6 +8,10 @@ namespace data {
 const QString TDataModule1::kIdleMessage =
     QStringLiteral("The database connection has been idle for too long. \n\rPlease login again.");
 
+const QString TDataModule1::kAdminPasswordNotStored =
+    QStringLiteral("The administrator password has characters that the database cannot store. "
+                   "It was not kept for backup and restore.");
+
 TDataModule1::TDataModule1(const QStringList &connectionStatements, QObject *parent)
     : QObject(parent), m_connectionStatements(connectionStatements)
 {
@@ -35,6 +39,17 @@ void TDataModule1::setConnected(bool on)
     } else {
         closeConnection();
         afterDisconnect();
+    }
+}
+
+void TDataModule1::reconnect()
+{
+    closeConnection();
+    try {
+        open();
+    } catch (const fb::Error &) {
+        afterDisconnect();
+        throw;
     }
 }
 
@@ -79,7 +94,11 @@ void TDataModule1::afterConnect()
         if (tr.isActive())
             tr.commit();
         tr.start();
-        if (m_userId == QLatin1String("SYSDBA")) {
+        // Only a password that a server verified is kept: the embedded engine accepts any.
+        const bool verifiedAdmin = m_userId == QLatin1String("SYSDBA") && !fb::Database::isLocalName(m_databaseName);
+        if (verifiedAdmin && !AdminPassword::storable(m_password)) {
+            emit adminPasswordNotStored(kAdminPasswordNotStored);
+        } else if (verifiedAdmin) {
             // Without a valid BACKUPKEY nothing is stored; nothing here may stop a login.
             if (const auto key = Settings::backupKey()) {
                 try {

@@ -19,7 +19,9 @@
 //   2. connectedStateChanged(true) (login button "Logout", window sizeable and maximised) and the
 //      status panels 1, 2 and 4;
 //   3. commit the shared transaction when active, start it;
-//   4. for the user id "SYSDBA", store the administrator password ("BACKUPHASHXE4"); failures ignored;
+//   4. for the user id "SYSDBA" through a server (which verified the password; the embedded engine
+//      accepts any), store the administrator password ("BACKUPHASHXE4"); failures ignored; a
+//      password that WIN1252 cannot hold is not stored and adminPasswordNotStored() says so;
 //   5. the program's connection statements (a parameter of the data module), failures ignored;
 //   6. the numbered upgrade levels above the recorded one;
 //   7. grants of every user table to PUBLIC;
@@ -35,6 +37,7 @@ public:
     enum StatusPanel { ConnectionPanel = 1, UserPanel = 2, FundPanel = 4 };
 
     static const QString kIdleMessage;
+    static const QString kAdminPasswordNotStored;
 
     // What the program knows of the logged-in session; shared by all windows.
     struct LoginState {
@@ -66,6 +69,11 @@ public:
     // true: before-connect step, open the database, after-connect steps. Throws fb::Error when the
     // database cannot be opened; no step runs then. false: close, then the after-disconnect step.
     void setConnected(bool on);
+    // After the connection was lost: drops it and opens the same database with the same account
+    // again, then runs the after-connect steps; the windows keep what they show. When it cannot
+    // be opened, the after-disconnect step runs (the program is logged out) and fb::Error is
+    // thrown.
+    void reconnect();
     // Opens the named database instead of the settings file's one, then runs the after-connect
     // steps (the command-line upgrade).
     void connectTo(const QString &databaseName);
@@ -84,6 +92,7 @@ signals:
     void connectedStateChanged(bool connected);
     void connectionStepsFailed(const QString &errorText);
     void idleTimedOut(const QString &message);
+    void adminPasswordNotStored(const QString &message);
 
 private:
     void beforeConnect();

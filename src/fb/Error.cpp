@@ -17,6 +17,35 @@ bool Error::isUpdateConflict() const
 
 namespace detail {
 
+namespace {
+
+// Walks the status vector (pairs of argument kind and value, ended by isc_arg_end) for an error
+// code that says the connection is gone.
+bool hasNetworkError(const intptr_t *v)
+{
+    while (*v != isc_arg_end) {
+        const intptr_t kind = v[0];
+        if (kind == isc_arg_gds) {
+            switch (v[1]) {
+            case isc_network_error:
+            case isc_net_read_err:
+            case isc_net_write_err:
+            case isc_conn_lost:
+            case isc_lost_db_connection:
+            case isc_att_shutdown:
+                return true;
+            default:
+                break;
+            }
+        }
+        // Every argument takes two slots except a counted string, which takes three.
+        v += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return false;
+}
+
+} // namespace
+
 void raise(const Firebird::FbException &e)
 {
     Firebird::IStatus *st = e.getStatus();
@@ -26,7 +55,7 @@ void raise(const Firebird::FbException &e)
     long code = 0;
     if (v && v[0] == isc_arg_gds)
         code = long(v[1]);
-    throw Error(QString::fromLocal8Bit(buf).trimmed(), code);
+    throw Error(QString::fromLocal8Bit(buf).trimmed(), code, v && hasNetworkError(v));
 }
 
 QString decode(const char *bytes, qsizetype size)

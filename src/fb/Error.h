@@ -8,12 +8,15 @@ namespace fb {
 // message as the status vector formats it; code() is the first ISC error code (0 when none).
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString &text, long code = 0)
-        : std::runtime_error(text.toStdString()), m_text(text), m_code(code) {}
+    explicit Error(const QString &text, long code = 0, bool connectionLost = false)
+        : std::runtime_error(text.toStdString()), m_text(text), m_code(code), m_connectionLost(connectionLost) {}
     const QString &text() const { return m_text; }
     long code() const { return m_code; }
     // True when the failure is a violation of a primary key or unique constraint.
     bool isUniqueViolation() const;
+    // True when the connection to the server is gone (the server stopped or restarted, the network
+    // failed, the attachment was shut down): any of the network error codes in the status vector.
+    bool isConnectionLost() const { return m_connectionLost; }
     // True when the failure is a row that another transaction has changed and not yet committed
     // (transactions here do not wait for one another).
     bool isUpdateConflict() const;
@@ -21,6 +24,7 @@ public:
 private:
     QString m_text;
     long m_code;
+    bool m_connectionLost;
 };
 
 } // namespace fb

@@ -1,6 +1,7 @@
 #include "fb/Statement.h"
 #include "fb/Internal.h"
 #include <ibase.h>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -298,6 +299,7 @@ struct Query::Impl {
             case SQL_VARYING: {
                 unsigned short len;
                 std::memcpy(&len, p, sizeof len);
+                len = std::min<unsigned>(len, c.length);   // never past the column's buffer
                 row.append(Value::text(decode(reinterpret_cast<const char *>(p + 2), len)));
                 break;
             }

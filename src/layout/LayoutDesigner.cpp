@@ -249,10 +249,10 @@ void LayoutDesigner::changeFont(LayoutBox *box)
 {
     if (!box)
         return;
-    const std::optional<QFont> chosen = ui::FontDialog::choose(this, box->fontSpec().font);
+    const std::optional<core::FontSpec> chosen = ui::FontDialog::choose(this, box->fontSpec());
     if (!chosen)
         return;
-    const core::FontSpec spec{*chosen, box->fontSpec().color};
+    const core::FontSpec &spec = *chosen;
     for (LayoutBox *b : m_boxes) {
         if (b == box || (isDateDigit(box->field()) && isDateDigit(b->field())))
             b->setFontSpec(spec);

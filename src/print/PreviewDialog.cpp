@@ -3,6 +3,8 @@
 #include "print/Render.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintPreviewWidget>
@@ -78,6 +80,13 @@ PreviewDialog::PreviewDialog(const QList<Page> &pages, const QString &title, Pri
         m_view->fitToWidth();
     else
         m_view->fitInView();
+    // Most of the screen, also where no window manager maximises a dialog (it would open at its
+    // size hint, a strip too low to read a page).
+    if (QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        resize(area.width() * 9 / 10, area.height() * 9 / 10);
+        move(area.center() - rect().center());
+    }
     setWindowState(windowState() | Qt::WindowMaximized);
     showPageNumber();
 }

@@ -47,14 +47,8 @@ TfrmReleases::TfrmReleases(fb::Database &db, QWidget *parent)
     ui::setUpListGrid(m_ui->grdReleases, m_releases);
     for (const char *hidden : {"DVNum", "RespCenter", "Status"})
         m_ui->grdReleases->setColumnHidden(m_releases->columnIndex(QLatin1String(hidden)), true);
-    QFont heading = m_ui->lblHeading->font();
-    heading.setBold(true);
-    heading.setPointSize(heading.pointSize() + 2);
-    m_ui->lblHeading->setFont(heading);
-    QFont total = m_ui->lblTotal->font();
-    total.setFamily(QStringLiteral("Monospace"));
-    total.setStyleHint(QFont::TypeWriter);
-    m_ui->lblTotal->setFont(total);
+    ui::setHeadingFont(m_ui->lblHeading);
+    ui::setTotalFont(m_ui->lblTotal);
 
     connect(m_ui->btnMonthRetrieve, &QPushButton::clicked, this, &TfrmReleases::btnMonthRetrieveClick);
     connect(m_ui->btnDailyRetrieve, &QPushButton::clicked, this, &TfrmReleases::btnDailyRetrieveClick);

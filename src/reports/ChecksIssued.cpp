@@ -49,6 +49,16 @@ QString fundName(const QString &fundCode)
     return {};
 }
 
+RciOptions viewerRciOptions()
+{
+    RciOptions options;
+    options.extendedColumns = false;
+    options.order = RciOptions::Order::DateThenNumber;
+    options.particularsLength = 100;
+    options.viewerWindow = true;
+    return options;
+}
+
 RciReport generateChecksIssued(fb::Transaction &tr, const RciRequest &request, const RciOptions &options)
 {
     RciReport report;

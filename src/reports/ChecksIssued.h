@@ -26,7 +26,15 @@ struct RciOptions {
     bool extendedColumns = true;
     Order order = Order::CheckNumber;
     int particularsLength = 500;   // the longest Particulars kept
+    // The report viewer edition's window: no responsibility-center filter, the fixed year list,
+    // the accountant as second signatory, no allotment column, advice mark, remarks or fund name
+    // caption, and the export always from the template with the heading cells A4 to C7 only.
+    bool viewerWindow = false;
 };
+
+// The report viewer edition: the base columns only, listed by date then number, Particulars of
+// 100 characters, and its window.
+RciOptions viewerRciOptions();
 
 struct RciRequest {
     enum class Mode { Monthly, Daily, Range };

@@ -221,8 +221,10 @@ print::Report rciLandscape(const RciPrintData &d)
 {
     print::Report r = base(QPageSize(QPageSize::Legal), QPageLayout::Landscape, {9.9, 31.75, 12.7, 9.9});
     const qreal width = 355.6 - 9.9 - 12.7;
-    const Col date{0, 20}, num{20, 24}, dv{44, 26}, resp{70, 18}, payee{88, 62}, nature{150, 86},
-        allot{236, 18}, amount{254, 26}, remarks{280, 47}, mark{327, 6};
+    const bool full = d.allotmentAndRemarks;
+    const Col date{0, 20}, num{20, 24}, dv{44, 26}, resp{70, full ? 18.0 : 24.0},
+        payee{full ? 88.0 : 94.0, full ? 62.0 : 90.0}, nature{full ? 150.0 : 184.0, full ? 86.0 : 117.0},
+        allot{236, 18}, amount{full ? 254.0 : 301.0, full ? 26.0 : 32.0}, remarks{280, 47}, mark{327, 6};
 
     print::Band &h = r.pageHeader;
     reportHeading(h, d, width);
@@ -232,12 +234,14 @@ print::Report rciLandscape(const RciPrintData &d)
     headCell(h, date, top + 5, 5, QStringLiteral("Date"));
     headCell(h, num, top + 5, 5, QStringLiteral("Check No."));
     headCell(h, dv, top, 10, QStringLiteral("DV No."));
-    headCell(h, resp, top, 10, QStringLiteral("Resp\nCenter"));
+    headCell(h, resp, top, 10, full ? QStringLiteral("Resp\nCenter") : QStringLiteral("Responsibility\nCenter"));
     headCell(h, payee, top, 10, QStringLiteral("Payee"));
     headCell(h, nature, top, 10, QStringLiteral("Nature of Payment"));
-    headCell(h, allot, top, 10, QStringLiteral("Allot.\nClass"));
+    if (full)
+        headCell(h, allot, top, 10, QStringLiteral("Allot.\nClass"));
     headCell(h, amount, top, 10, QStringLiteral("Amount"));
-    headCell(h, {remarks.x, remarks.w + mark.w}, top, 10, QStringLiteral("Remarks"));
+    if (full)
+        headCell(h, {remarks.x, remarks.w + mark.w}, top, 10, QStringLiteral("Remarks"));
     h.height = top + 10;
 
     const qreal rowH = 5;
@@ -249,10 +253,12 @@ print::Report rciLandscape(const RciPrintData &d)
     field(b, QStringLiteral("RespCenter"), resp, 0.5, rowH, font(8));
     field(b, QStringLiteral("Payee"), payee, 0.5, rowH, font(8), Qt::AlignLeft, true);
     field(b, QStringLiteral("Particulars"), nature, 0.5, rowH, font(8), Qt::AlignLeft, true);
-    field(b, QStringLiteral("Allotment"), allot, 0.5, rowH, font(8));
     field(b, QStringLiteral("Amount"), amount, 0.5, rowH, font(8), Qt::AlignRight);
-    field(b, QStringLiteral("Remarks2"), remarks, 0.5, rowH, font(8), Qt::AlignLeft, true);
-    advice(b, d, mark, rowH);
+    if (full) {
+        field(b, QStringLiteral("Allotment"), allot, 0.5, rowH, font(8));
+        field(b, QStringLiteral("Remarks2"), remarks, 0.5, rowH, font(8), Qt::AlignLeft, true);
+        advice(b, d, mark, rowH);
+    }
     b.height = rowH + 1;
 
     print::Band &f = r.pageFooter;
@@ -280,10 +286,12 @@ print::Report rciLandscape(const RciPrintData &d)
         band.item(QStringLiteral("RespCenter"))->caption = row.respCenter;
         band.item(QStringLiteral("Payee"))->caption = row.payee;
         band.item(QStringLiteral("Particulars"))->caption = row.particulars;
-        band.item(QStringLiteral("Allotment"))->caption = row.allotment;
         band.item(QStringLiteral("Amount"))->caption = amountText(row);
-        band.item(QStringLiteral("Remarks2"))->caption = row.remarks2;
-        fillAdvice(band, row);
+        if (d.allotmentAndRemarks) {
+            band.item(QStringLiteral("Allotment"))->caption = row.allotment;
+            band.item(QStringLiteral("Remarks2"))->caption = row.remarks2;
+            fillAdvice(band, row);
+        }
     };
     return r;
 }

@@ -25,6 +25,7 @@ struct RciPrintData {
     QString regOfficeName;
     bool twoBoxFooter = false;   // the portrait report's certification ("RCIFOOTER" "2")
     bool adviceMark = true;      // the "AA" mark of advised checks
+    bool allotmentAndRemarks = true;   // the landscape layout's "Allot."/"Class" and "Remarks"
     QDate today;
     QList<RciRow> rows;
     core::Money total;

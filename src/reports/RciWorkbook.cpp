@@ -46,7 +46,7 @@ void writeHeading(sheet::Worksheet &ws, const RciWorkbookInput &in, bool firstSh
     ws.setText(QStringLiteral("A5"), QStringLiteral("Period Covered:  ") + in.periodCaption);
     ws.setText(QStringLiteral("B6"), in.description);
     ws.setText(QStringLiteral("C7"), in.accountCaption);
-    if (firstSheet) {
+    if (firstSheet && in.fundAndRespCenterCells) {
         ws.setText(QStringLiteral("F6"), in.respCenterCaption);
         ws.setText(QStringLiteral("F7"), in.fundName);
     }

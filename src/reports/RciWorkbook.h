@@ -35,6 +35,7 @@ struct RciWorkbookInput {
     QString respCenterCaption;
     QString fundName;
     int lastRow = 25;                          // L
+    bool fundAndRespCenterCells = true;        // F6 and F7 of the first sheet (not in the viewer edition)
 };
 
 inline constexpr int kRciDefaultLastRow = 25;

@@ -38,14 +38,8 @@ TfrmExpendituresResp::TfrmExpendituresResp(fb::Database &db, QWidget *parent)
                                      gridColumn(QStringLiteral("Amount"), 130, Kind::Money)},
                                     this);
     ui::setUpListGrid(m_ui->grdExpenditures, m_model);
-    QFont heading = m_ui->lblHeading->font();
-    heading.setBold(true);
-    heading.setPointSize(heading.pointSize() + 2);
-    m_ui->lblHeading->setFont(heading);
-    QFont total = m_ui->lblTotal->font();
-    total.setFamily(QStringLiteral("Monospace"));
-    total.setStyleHint(QFont::TypeWriter);
-    m_ui->lblTotal->setFont(total);
+    ui::setHeadingFont(m_ui->lblHeading);
+    ui::setTotalFont(m_ui->lblTotal);
 
     connect(m_actExport, &QAction::triggered, this, &TfrmExpendituresResp::btnExportClick);
     connect(m_ui->btnMonthRetrieve, &QPushButton::clicked, this, &TfrmExpendituresResp::btnMonthRetrieveClick);

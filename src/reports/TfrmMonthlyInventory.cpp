@@ -74,15 +74,12 @@ TfrmMonthlyInventory::TfrmMonthlyInventory(fb::Database &db, QWidget *parent)
     grdBeginning->setAccessibleName(QStringLiteral("Beginning quantities"));
     ui::setUpListGrid(grdBeginning, m_beginning);
     grdBeginning->setSelectionBehavior(QAbstractItemView::SelectItems);
-    grdBeginning->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    grdBeginning->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                                  | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     m_ui->layBeginning->insertWidget(1, grdBeginning);
 
-    for (QLabel *heading : {m_ui->lblHeading, m_ui->lblBeginning}) {
-        QFont f = heading->font();
-        f.setBold(true);
-        f.setPointSize(f.pointSize() + 2);
-        heading->setFont(f);
-    }
+    ui::setHeadingFont(m_ui->lblHeading);
+    ui::setHeadingFont(m_ui->lblBeginning);
 
     connect(close, &QAction::triggered, this, &QWidget::close);
     connect(m_actBack, &QAction::triggered, this, &TfrmMonthlyInventory::btnBackClick);

@@ -7,6 +7,7 @@
 #include "reports/RciPrint.h"
 #include "reports/RciWorkbook.h"
 #include "reports/WorkbookDelivery.h"
+#include "sheet/Output.h"
 #include "sheet/Workbook.h"
 #include "ui/MessageBox.h"
 #include "ui/PageSwitcher.h"
@@ -16,6 +17,7 @@
 #include "ui/TfrmLookup.h"
 #include "ui/WindowParts.h"
 #include "ui_TfrmRCI.h"
+#include <QDir>
 #include <QHeaderView>
 #include <QMenu>
 #include <QProgressDialog>
@@ -34,6 +36,7 @@ namespace keys = data::settings;
 
 const QString kCheckNum = QStringLiteral("CheckNum");
 const QString kAdvice = QStringLiteral("Advice");
+const QString kTemplate = QStringLiteral("rci.xlsx");
 
 // The grid's colours: a cancelled check's row in red (white while selected in the focused grid);
 // the number of a check not released in red on light grey (blue while selected and focused);
@@ -110,7 +113,18 @@ TfrmRCI::TfrmRCI(fb::Database &db, QWidget *parent, const RciOptions &options)
     m_ui->tsRecord->setPalette(recordPalette);
     m_ui->tsRecord->setAutoFillBackground(true);
 
-    m_years = new ui::YearList(m_ui->lstYear, ui::YearList::Mode::Scrolling);
+    const bool viewer = m_options.viewerWindow;
+    m_years = new ui::YearList(m_ui->lstYear, viewer ? ui::YearList::Mode::Fixed : ui::YearList::Mode::Scrolling);
+    // The viewer edition filters by no responsibility center and shows no fund name.
+    const QList<QWidget *> fullOnly{m_ui->chkPerRespCenter, m_ui->btnSelect,           m_ui->lblRespCenterCode,
+                                    m_ui->lblRespCenterCaption, m_ui->lblRespCenter,   m_ui->lblFundNameCaption,
+                                    m_ui->lblFundName};
+    if (viewer) {
+        for (QWidget *w : fullOnly)
+            w->hide();
+        m_ui->lblLastRow->setText(QStringLiteral("No. of Lines"));
+        m_ui->edtLastRow->setAccessibleName(QStringLiteral("No. of Lines"));
+    }
     m_ui->lstMonth->addItems(ui::monthNames());
     ui::savePositionOnClick(m_ui->lstYear, keys::kRciYear);
     ui::savePositionOnClick(m_ui->lstMonth, keys::kRciMonth);
@@ -119,13 +133,19 @@ TfrmRCI::TfrmRCI(fb::Database &db, QWidget *parent, const RciOptions &options)
     m_rows = new ui::RowTableModel(rciColumns(), this);
     ui::setUpListGrid(m_ui->DBGrid1, m_rows);
     // The grid's columns, in order; every other field is hidden.
-    const QList<std::pair<QString, int>> shown{{kCheckNum, 95},       {QStringLiteral("Date"), 80},
-                                               {QStringLiteral("RespCenter"), 80},
-                                               {QStringLiteral("Payee"), 220},
-                                               {QStringLiteral("Particulars"), 260},
-                                               {QStringLiteral("Allotment"), 70},
-                                               {QStringLiteral("Amount"), 100},
-                                               {kAdvice, 30}};
+    const QList<std::pair<QString, int>> shown =
+        viewer ? QList<std::pair<QString, int>>{{kCheckNum, 95},       {QStringLiteral("Date"), 80},
+                                                {QStringLiteral("RespCenter"), 80},
+                                                {QStringLiteral("Payee"), 275},
+                                                {QStringLiteral("Particulars"), 300},
+                                                {QStringLiteral("Amount"), 100}}
+               : QList<std::pair<QString, int>>{{kCheckNum, 95},       {QStringLiteral("Date"), 80},
+                                                {QStringLiteral("RespCenter"), 80},
+                                                {QStringLiteral("Payee"), 220},
+                                                {QStringLiteral("Particulars"), 260},
+                                                {QStringLiteral("Allotment"), 70},
+                                                {QStringLiteral("Amount"), 100},
+                                                {kAdvice, 30}};
     QHeaderView *header = m_ui->DBGrid1->horizontalHeader();
     for (int c = 0; c < m_rows->columnCount(); ++c)
         m_ui->DBGrid1->setColumnHidden(c, true);
@@ -181,16 +201,21 @@ void TfrmRCI::FormShow()
     m_ui->lblRespCenterCode->clear();
 
     QStringList accounts;
-    int lastRow = 0;
-    const bool read = ui::runTransaction(this, m_tr, [&] {
-        accounts = ui::accountLines(m_tr);
-        const std::optional<QString> stored = cfg::read(m_tr, QLatin1String(cfg::kRciNumLines));
-        lastRow = stored ? core::strToInt(*stored) : 0;
-    });
-    if (read) {
+    std::optional<QString> lastRow;
+    if (ui::runTransaction(this, m_tr, [&] {
+            accounts = ui::accountLines(m_tr);
+            lastRow = cfg::read(m_tr, QLatin1String(cfg::kRciNumLines));
+        })) {
         m_ui->lstAcct->clear();
         m_ui->lstAcct->addItems(accounts);
-        m_ui->edtLastRow->setValue(lastRow);
+        // A stored value that is no whole number is reported; the box then shows 0 (sheets of 25 rows).
+        m_ui->edtLastRow->setValue(0);
+        try {
+            if (lastRow)
+                m_ui->edtLastRow->setValue(core::strToInt(*lastRow));
+        } catch (const core::ConversionError &e) {
+            ui::MessageBox::error(this, e.text());
+        }
     }
     m_years->fill(&keys::kRciYear);
     ui::restorePosition(m_ui->lstMonth, keys::kRciMonth);
@@ -270,8 +295,8 @@ void TfrmRCI::tsRecordShow()
     m_pages->showRecord();
     QStringList values;
     const bool read = ui::runTransaction(this, m_tr, [&] {
-        for (const char *name : {cfg::kDisbursingOfficer, cfg::kDisbursingDesignation, cfg::kRciReceiver,
-                                 cfg::kRciReceiverDesignation, cfg::kChkRegOfficer, cfg::kChkRegDesignation,
+        for (const char *name : {cfg::kDisbursingOfficer, cfg::kDisbursingDesignation, receiverKey(),
+                                 receiverDesignationKey(), cfg::kChkRegOfficer, cfg::kChkRegDesignation,
                                  cfg::kChkRegOfficeName})
             values.append(cfg::read(m_tr, QLatin1String(name)).value_or(QString()));
     });
@@ -292,9 +317,20 @@ void TfrmRCI::Button3Click()
     ui::runTransaction(this, m_tr, [&] {
         cfg::write(m_tr, QLatin1String(cfg::kDisbursingOfficer), m_ui->edtOfficer->text());
         cfg::write(m_tr, QLatin1String(cfg::kDisbursingDesignation), m_ui->edtOfficerDesignation->text());
-        cfg::write(m_tr, QLatin1String(cfg::kRciReceiver), m_ui->edtReceiver->text());
-        cfg::write(m_tr, QLatin1String(cfg::kRciReceiverDesignation), m_ui->edtReceiverDesignation->text());
+        cfg::write(m_tr, QLatin1String(receiverKey()), m_ui->edtReceiver->text());
+        cfg::write(m_tr, QLatin1String(receiverDesignationKey()), m_ui->edtReceiverDesignation->text());
     });
+}
+
+// The second signatory's parameters: the accountant's in the viewer edition.
+const char *TfrmRCI::receiverKey() const
+{
+    return m_options.viewerWindow ? cfg::kAccountant : cfg::kRciReceiver;
+}
+
+const char *TfrmRCI::receiverDesignationKey() const
+{
+    return m_options.viewerWindow ? cfg::kAccountantDesignation : cfg::kRciReceiverDesignation;
 }
 
 void TfrmRCI::SpeedButton1Click()
@@ -326,6 +362,8 @@ RciPrintData TfrmRCI::printData() const
     d.regDesignation = m_regDesignation;
     d.regOfficeName = m_regOfficeName;
     d.twoBoxFooter = data::Settings::read(keys::kRciFooter) == QLatin1String("2");
+    d.adviceMark = !m_options.viewerWindow;
+    d.allotmentAndRemarks = !m_options.viewerWindow;
     d.today = QDate::currentDate();
     d.rows = m_report.rows;
     d.total = m_report.total;
@@ -357,8 +395,14 @@ void TfrmRCI::btnExportClick()
     in.respCenterCaption = m_ui->lblRespCenter->text();
     in.fundName = m_ui->lblFundName->text();
     in.lastRow = rciLastRow(m_ui->edtLastRow->value());
+    in.fundAndRespCenterCells = !m_options.viewerWindow;
 
-    const QString templatePath = existingTemplate(QStringLiteral("rci.xlsx"));
+    const QString templatePath = existingTemplate(kTemplate);
+    if (templatePath.isEmpty() && m_options.viewerWindow) {   // the viewer has no plain workbook
+        ui::MessageBox::error(this, QStringLiteral("The template \"%1\" was not found.")
+                                        .arg(QDir(sheet::templatesFolder()).filePath(kTemplate)));
+        return;
+    }
     try {
         sheet::Workbook book = templatePath.isEmpty() ? sheet::Workbook() : sheet::Workbook::open(templatePath);
         QProgressDialog progress(QStringLiteral("Writing the workbook..."), QStringLiteral("Cancel"), 0,

@@ -56,10 +56,7 @@ TfrmWTax2::TfrmWTax2(fb::Database &db, QWidget *parent)
     }
     m_rows = new ui::RowTableModel(columns, this);
     ui::setUpListGrid(m_ui->grdTax, m_rows);
-    QFont caption = m_ui->lblCaption->font();
-    caption.setBold(true);
-    caption.setPointSize(caption.pointSize() + 2);
-    m_ui->lblCaption->setFont(caption);
+    ui::setHeadingFont(m_ui->lblCaption);
 
     connect(m_actPrint, &QAction::triggered, this, &TfrmWTax2::btnPrintClick);
     connect(m_actExport, &QAction::triggered, this, &TfrmWTax2::btnExportClick);

@@ -7,12 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
+#include <QRandomGenerator>
 #include <QXmlStreamReader>
 
 #include <zip.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <ctime>
 #include <cerrno>
@@ -20,7 +21,6 @@
 #include <cstring>
 #include <functional>
 #include <map>
-#include <unistd.h>
 
 namespace sheet {
 
@@ -560,10 +560,13 @@ struct Workbook::Impl {
     bool date1904 = false;
 
     QString relsPart() const { return relsPathOf(workbookPart); }
+    // The relationship of a type, by its last word, so that both the transitional and the strict
+    // namespaces match.
     Rel *relOfType(const QString &type)
     {
+        const QString word = type.section(u'/', -1);
         for (auto &r : rels)
-            if (r.type == type)
+            if (r.type.section(u'/', -1) == word)
                 return &r;
         return nullptr;
     }
@@ -577,25 +580,36 @@ struct Workbook::Impl {
             ++n;
         }
     }
+    QSet<QString> sheetParts;              // the part names of the sheets
+    QHash<QString, Worksheet *> byName;    // the sheets by their case-folded names
+    QHash<QString, int> lastPartNumber;    // per folder and stem, the highest number given out
+    int lastSheetId = 0;
+
     bool partExists(const QString &name) const
     {
-        if (parts.count(name) || overrides.count(name))
-            return true;
-        return std::any_of(sheets.begin(), sheets.end(), [&](const auto &s) { return s->m_data->partName == name; });
+        return parts.count(name) || overrides.count(name) || sheetParts.contains(name);
     }
     // A part name not yet used: folder/stem<N>.ext.
-    QString freePartName(const QString &like) const
+    QString freePartName(const QString &like)
     {
         const QFileInfo info(like);
         QString stem = info.completeBaseName();
         while (!stem.isEmpty() && stem.back().isDigit())
             stem.chop(1);
-        const QString folder = folderOf(like);
-        for (int n = 1;; ++n) {
-            const QString name = folder + u'/' + stem + QString::number(n) + u'.' + info.suffix();
+        const QString prefix = folderOf(like) + u'/' + stem;
+        int &n = lastPartNumber[prefix];
+        for (;;) {
+            const QString name = prefix + QString::number(++n) + u'.' + info.suffix();
             if (!partExists(name))
                 return name;
         }
+    }
+    void addSheet(int position, std::unique_ptr<Worksheet> ws)
+    {
+        sheetParts.insert(ws->m_data->partName);
+        byName.insert(ws->m_data->name.toCaseFolded(), ws.get());
+        lastSheetId = std::max(lastSheetId, ws->m_data->sheetId);
+        sheets.insert(sheets.begin() + position, std::move(ws));
     }
     int indexOf(const Worksheet *ws) const
     {
@@ -606,18 +620,16 @@ struct Workbook::Impl {
     }
     int indexOf(const QString &name) const
     {
-        for (int i = 0; i < int(sheets.size()); ++i)
-            if (sheets[i]->m_data->name.compare(name, Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
+        const Worksheet *ws = byName.value(name.toCaseFolded());
+        return ws ? indexOf(ws) : -1;
     }
     void checkNewName(const QString &name, int except)
     {
         const QString why = validSheetName(name);
         if (!why.isEmpty())
             throw Error(why);
-        const int other = indexOf(name);
-        if (other >= 0 && other != except)
+        const Worksheet *other = byName.value(name.toCaseFolded());
+        if (other && (except < 0 || other != sheets[except].get()))
             throw Error(QStringLiteral("A sheet named \"%1\" already exists.").arg(name));
     }
     // Rewrites the formulas that name sheets (in sheets holding such formulas, and in the defined
@@ -643,7 +655,7 @@ struct Workbook::Impl {
     void load(const QString &path);
     void create();
     void parseSheet(SheetData &d);
-    QByteArray writeSheet(Worksheet &ws);
+    QByteArray writeSheet(Worksheet &ws, bool active);
     QByteArray writeWorkbook();
     QByteArray writeRels();
     QByteArray writeContentTypes();
@@ -767,7 +779,10 @@ void Workbook::Impl::load(const QString &path)
         else if (c.name == QStringLiteral("Override"))
             overrides[c.attribute(QStringLiteral("PartName")).mid(1)] = c.attribute(QStringLiteral("ContentType"));
     }
-    for (const auto &r : parseRels(parts[QStringLiteral("_rels/.rels")], QStringLiteral("_rels/.rels")))
+    const auto rootRels = parts.find(QStringLiteral("_rels/.rels"));
+    if (rootRels == parts.end())
+        throw Error(QStringLiteral("The workbook %1 lacks its part _rels/.rels.").arg(QDir::toNativeSeparators(path)));
+    for (const auto &r : parseRels(rootRels->second, rootRels->first))
         if (r.type.endsWith(QStringLiteral("/officeDocument")))
             workbookPart = resolveTarget(QString(), r.target);
     workbook = xml::parseDocument(take(workbookPart), workbookPart);
@@ -804,12 +819,14 @@ void Workbook::Impl::load(const QString &path)
                                 .arg(QDir::toNativeSeparators(path), d->name));
             d->partName = resolveTarget(workbookPart, rel->target);
             d->raw = take(d->partName);
-            sheets.push_back(std::unique_ptr<Worksheet>(new Worksheet(nullptr, std::move(d))));
+            addSheet(int(sheets.size()), std::unique_ptr<Worksheet>(new Worksheet(nullptr, std::move(d))));
         }
     }
     // The relationships of the sheets are written from the sheets' list.
     rels.erase(std::remove_if(rels.begin(), rels.end(), [](const Rel &r) { return r.type.endsWith(QStringLiteral("/worksheet")); }),
                rels.end());
+    for (const QString &part : std::as_const(sheetParts))
+        overrides.erase(part);
     if (sheets.empty())
         throw Error(QStringLiteral("The workbook %1 has no worksheet.").arg(QDir::toNativeSeparators(path)));
 
@@ -900,7 +917,7 @@ void Workbook::Impl::create()
     d->rootAttrs = {{QStringLiteral("xmlns"), kMainNs}, {QStringLiteral("xmlns:r"), kRelNs}};
     d->head.push_back(xml::parseDocument(QByteArrayLiteral("<sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>"),
                                          QStringLiteral("sheet")));
-    sheets.push_back(std::unique_ptr<Worksheet>(new Worksheet(nullptr, std::move(d))));
+    addSheet(0, std::unique_ptr<Worksheet>(new Worksheet(nullptr, std::move(d))));
 }
 
 void Workbook::Impl::parseSheet(SheetData &d)
@@ -1403,9 +1420,28 @@ void Worksheet::setPageSetup(Paper paper, bool landscape, int titleFirstRow, int
 
 // --- writing ---------------------------------------------------------------------------------------
 
-QByteArray Workbook::Impl::writeSheet(Worksheet &ws)
+namespace {
+
+// The letters of a column for the cell references of the sheet XML, without allocating.
+const char *columnLetters(int column)
 {
-    const bool active = indexOf(&ws) == activeTab;
+    thread_local char buf[4];
+    char tmp[4];
+    int n = 0;
+    while (column > 0 && n < 3) {
+        tmp[n++] = char('A' + (column - 1) % 26);
+        column = (column - 1) / 26;
+    }
+    for (int i = 0; i < n; ++i)
+        buf[i] = tmp[n - 1 - i];
+    buf[n] = 0;
+    return buf;
+}
+
+} // namespace
+
+QByteArray Workbook::Impl::writeSheet(Worksheet &ws, bool active)
+{
     SheetData &sd = *ws.m_data;
     if (!sd.parsed) {
         const bool selected = sd.raw.contains("tabSelected=\"1\"") || sd.raw.contains("tabSelected=\"true\"");
@@ -1476,7 +1512,7 @@ QByteArray Workbook::Impl::writeSheet(Worksheet &ws)
             if (c.kind == Cell::Kind::Empty && c.style == 0)
                 continue;
             w.raw("<c r=\"");
-            w.raw(columnName(c.column).toLatin1());
+            w.raw(columnLetters(c.column));
             w.raw(rowText);
             w.raw("\"");
             if (c.style)
@@ -1557,6 +1593,9 @@ QByteArray Workbook::Impl::writeWorkbook()
     }
 
     removeChild(wb.children, QStringLiteral("definedNames"));
+    QHash<const Worksheet *, int> positions;
+    for (int i = 0; i < int(sheets.size()); ++i)
+        positions.insert(sheets[i].get(), i);
     if (!names.empty()) {
         xml::Node &defined = ensureChild(wb.children, QStringLiteral("definedNames"), kWorkbookChildren);
         for (const auto &n : names) {
@@ -1564,7 +1603,7 @@ QByteArray Workbook::Impl::writeWorkbook()
             dn.name = QStringLiteral("definedName");
             dn.attributes.append({QStringLiteral("name"), n.name});
             if (n.local)
-                dn.attributes.append({QStringLiteral("localSheetId"), QString::number(indexOf(n.local))});
+                dn.attributes.append({QStringLiteral("localSheetId"), QString::number(positions.value(n.local))});
             dn.attributes.append(n.attrs);
             dn.text = n.formula;
             defined.children.push_back(dn);
@@ -1769,8 +1808,7 @@ int Workbook::indexOf(const QString &name) const
 
 Worksheet *Workbook::findSheet(const QString &name)
 {
-    const int i = indexOf(name);
-    return i < 0 ? nullptr : d->sheets[i].get();
+    return d->byName.value(name.toCaseFolded());
 }
 
 Worksheet &Workbook::sheet(const QString &name)
@@ -1809,15 +1847,16 @@ Worksheet &Workbook::copySheet(int source, int position, const QString &newName)
     to->rootName = from.rootName;
     to->rootAttrs = from.rootAttrs;
     to->head = from.head;
+    // A code name belongs to one sheet.
+    for (auto &n : to->head)
+        if (n.name == QStringLiteral("sheetPr"))
+            n.removeAttribute(QStringLiteral("codeName"));
     to->tail = from.tail;
     to->rows = from.rows;
     to->crossSheetFormulas = from.crossSheetFormulas;
     to->sheetAttrs = from.sheetAttrs;
     to->sheetAttrs.removeIf([](const auto &a) { return a.first == QStringLiteral("state"); });
-    int maxId = 0;
-    for (const auto &s : d->sheets)
-        maxId = std::max(maxId, s->m_data->sheetId);
-    to->sheetId = maxId + 1;
+    to->sheetId = d->lastSheetId + 1;
     to->partName = d->freePartName(from.partName);
 
     // Formulas and names that name the source sheet name the copy.
@@ -1848,7 +1887,7 @@ Worksheet &Workbook::copySheet(int source, int position, const QString &newName)
             localNames.push_back(c);
         }
     d->names.insert(d->names.end(), localNames.begin(), localNames.end());
-    d->sheets.insert(d->sheets.begin() + position, std::move(ws));
+    d->addSheet(position, std::move(ws));
     if (d->activeTab >= position)
         ++d->activeTab;
     return *copy;
@@ -1866,6 +1905,8 @@ void Workbook::renameSheet(int index, const QString &newName)
         return Visit::Changed;
     };
     d->rewriteCrossSheet(retarget);
+    d->byName.remove(oldName.toCaseFolded());
+    d->byName.insert(newName.toCaseFolded(), &ws);
     ws.m_data->name = newName;
 }
 
@@ -1889,6 +1930,9 @@ void Workbook::deleteSheet(int index)
         return sheet.compare(gone, Qt::CaseInsensitive) == 0 ? Visit::Invalid : Visit::Keep;
     }, &ws);
     d->removeSheetRelations(*ws.m_data);
+    d->sheetParts.remove(ws.m_data->partName);
+    d->overrides.erase(ws.m_data->partName);
+    d->byName.remove(gone.toCaseFolded());
     d->sheets.erase(d->sheets.begin() + index);
     if (d->activeTab > index || d->activeTab >= sheetCount())
         d->activeTab = std::max(0, d->activeTab - 1);
@@ -1898,20 +1942,21 @@ void Workbook::deleteSheet(int index)
 
 namespace {
 
-// A part produced when the archive asks for it and dropped when it is written, so that only one
-// sheet's XML is held at a time.
+// A part produced when the archive first asks for it (its size, then its bytes) and dropped
+// once it is written: the archive takes the parts one after the other, so only one sheet's XML
+// is held at a time. Knowing the size keeps the archive free of Zip64 extensions.
 struct PartSource {
     std::function<QByteArray()> produce;
     QByteArray data;
+    qsizetype size = -1;
     qsizetype offset = 0;
-    bool produced = false;
     zip_error_t error;
 
     void ensure()
     {
-        if (!produced) {
+        if (size < 0 || data.size() != size) {
             data = produce();
-            produced = true;
+            size = data.size();
         }
     }
 };
@@ -1932,11 +1977,15 @@ zip_int64_t partCallback(void *userdata, void *buf, zip_uint64_t len, zip_source
             return zip_int64_t(n);
         }
         case ZIP_SOURCE_CLOSE:
-            p->data = QByteArray();
+            p->data = QByteArray();   // the size stays known
             return 0;
         case ZIP_SOURCE_STAT: {
             auto *st = static_cast<zip_stat_t *>(buf);
+            if (p->size < 0)
+                p->ensure();
             zip_stat_init(st);
+            st->size = zip_uint64_t(p->size);
+            st->valid |= ZIP_STAT_SIZE;
             st->mtime = time(nullptr);
             st->valid |= ZIP_STAT_MTIME;
             return sizeof(zip_stat_t);
@@ -1964,11 +2013,9 @@ void Workbook::save(const QString &path)
 {
     const QFileInfo target(path);
     const QString nativePath = QDir::toNativeSeparators(target.absoluteFilePath());
-    static std::atomic<int> counter{0};
-    const QString tmpPath = target.absolutePath() + QStringLiteral("/.~%1.%2.%3.tmp")
-                                                        .arg(target.fileName())
-                                                        .arg(::getpid())
-                                                        .arg(++counter);
+    // A hidden name of fixed length, so that a long output name still leaves room for it.
+    const QString tmpPath = target.absolutePath() + QStringLiteral("/.~paytrove-%1.tmp")
+                                                        .arg(QRandomGenerator::global()->generate64(), 0, 36);
     auto fail = [&](const QString &why) {
         QFile::remove(tmpPath);
         return Error(QStringLiteral("Cannot save the workbook %1: %2").arg(nativePath, why));
@@ -1978,14 +2025,12 @@ void Workbook::save(const QString &path)
                    QDir::toNativeSeparators(target.absolutePath()) + u')');
 
     // Parts the workbook relies on.
-    const QString wbFolder = folderOf(d->workbookPart);
     if (!d->relOfType(kTypeSharedStrings)) {
         d->rels.push_back({d->newRelId(), kTypeSharedStrings, QStringLiteral("sharedStrings.xml"), {}});
         d->overrides[resolveTarget(d->workbookPart, QStringLiteral("sharedStrings.xml"))] = kCtSharedStrings;
     }
     const QString stylesPart = resolveTarget(d->workbookPart, d->relOfType(kTypeStyles)->target);
     const QString stringsPart = resolveTarget(d->workbookPart, d->relOfType(kTypeSharedStrings)->target);
-    Q_UNUSED(wbFolder);
 
     std::vector<std::pair<QString, std::function<QByteArray()>>> out;
     out.emplace_back(QStringLiteral("[Content_Types].xml"), [this] { return d->writeContentTypes(); });
@@ -1996,9 +2041,10 @@ void Workbook::save(const QString &path)
     out.emplace_back(d->relsPart(), [this] { return d->writeRels(); });
     out.emplace_back(stylesPart, [this] { return d->writeStyles(); });
     out.emplace_back(stringsPart, [this] { return d->writeStrings(); });
-    for (auto &s : d->sheets) {
-        Worksheet *ws = s.get();
-        out.emplace_back(ws->m_data->partName, [this, ws] { return d->writeSheet(*ws); });
+    for (int i = 0; i < sheetCount(); ++i) {
+        Worksheet *ws = d->sheets[i].get();
+        const bool active = i == activeSheetIndex();
+        out.emplace_back(ws->m_data->partName, [this, ws, active] { return d->writeSheet(*ws, active); });
     }
     for (const QString &name : d->partOrder)
         if (!name.startsWith(QStringLiteral("_rels/")) && !name.startsWith(QStringLiteral("docProps/")))

@@ -100,46 +100,46 @@ void Writer::declaration()
 
 void Writer::start(const QString &name)
 {
-    m_out.append('<');
+    m_out.append("<", 1);
     m_out.append(name.toUtf8());
 }
 
 void Writer::start(const char *name)
 {
-    m_out.append('<');
+    m_out.append("<", 1);
     m_out.append(name);
 }
 
 void Writer::attribute(const QString &name, const QString &value)
 {
-    m_out.append(' ');
+    m_out.append(" ", 1);
     m_out.append(name.toUtf8());
     m_out.append("=\"");
     escaped(value, true);
-    m_out.append('"');
+    m_out.append("\"", 1);
 }
 
 void Writer::attribute(const char *name, const QString &value)
 {
-    m_out.append(' ');
+    m_out.append(" ", 1);
     m_out.append(name);
     m_out.append("=\"");
     escaped(value, true);
-    m_out.append('"');
+    m_out.append("\"", 1);
 }
 
 void Writer::attribute(const char *name, int value)
 {
-    m_out.append(' ');
+    m_out.append(" ", 1);
     m_out.append(name);
     m_out.append("=\"");
     m_out.append(QByteArray::number(value));
-    m_out.append('"');
+    m_out.append("\"", 1);
 }
 
 void Writer::endStart()
 {
-    m_out.append('>');
+    m_out.append(">", 1);
 }
 
 void Writer::endEmpty()
@@ -151,14 +151,14 @@ void Writer::end(const QString &name)
 {
     m_out.append("</");
     m_out.append(name.toUtf8());
-    m_out.append('>');
+    m_out.append(">", 1);
 }
 
 void Writer::end(const char *name)
 {
     m_out.append("</");
     m_out.append(name);
-    m_out.append('>');
+    m_out.append(">", 1);
 }
 
 void Writer::text(const QString &text)

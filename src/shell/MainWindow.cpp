@@ -13,6 +13,7 @@
 #include "ui/DialogSeam.h"
 #include "ui/MessageBox.h"
 #include "ui/PageSwitcher.h"
+#include "ui/RunTransaction.h"
 #include "ui/TfrmLookup.h"
 #include <QAction>
 #include <QApplication>
@@ -119,11 +120,17 @@ MainWindow::MainWindow(data::TDataModule1 &dm, std::span<const MenuDef> fullMenu
             [this](const QString &text) { ui::MessageBox::error(this, text); });
     connect(&m_dm, &data::TDataModule1::idleTimedOut, this,
             [this](const QString &text) { ui::MessageBox::information(this, text); });
+    connect(&m_dm, &data::TDataModule1::adminPasswordNotStored, this,
+            [this](const QString &text) { ui::MessageBox::warning(this, text); });
+    ui::setConnectionLostHandler([this](QWidget *parent) { connectionLost(parent); });
 
     loggedOut();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    ui::setConnectionLostHandler({});
+}
 
 void MainWindow::createSharedWindows()
 {
@@ -215,9 +222,9 @@ void MainWindow::createStatusBar()
         auto *panel = new QLabel(statusBar());
         panel->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i + 1));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panel->setAccessibleName(QString::fromLatin1(names[i]));
-        panel->setMinimumWidth(widths[i]);
-        panel->setMaximumWidth(i == 3 ? QWIDGETSIZE_MAX : widths[i]);
+        // Assistive technology reads the shown text (setStatusPanelText); the caption describes it.
+        panel->setAccessibleDescription(QString::fromLatin1(names[i]));
+        panel->setMinimumWidth(widths[i]);   // wider as its text needs
         statusBar()->addWidget(panel, i == 3 ? 1 : 0);
         m_panels.append(panel);
     }
@@ -260,6 +267,7 @@ void MainWindow::setStatusPanelText(int panel, const QString &text)
     if (QLabel *label = m_panels.value(panel - 1)) {
         label->setText(text);
         label->setToolTip(text);
+        label->setAccessibleName(text);
     }
 }
 
@@ -377,6 +385,26 @@ void MainWindow::loggedIn()
 {
     showFullMenu(true);
     admin::applyRole(m_dm, m_fullMenu, this);   // the entries this user's role lists
+}
+
+// The server went away under the logged-in user (restarted, say). The user may connect again with
+// the same account and go on where the work was (every window keeps what it shows); otherwise, or
+// when that fails, the program returns to the logged-out state.
+void MainWindow::connectionLost(QWidget *parent)
+{
+    if (!m_dm.connected())
+        return;
+    QWidget *owner = parent ? parent : this;
+    const QString question = ui::kConnectionLost + QStringLiteral("\n\nConnect again as %1?").arg(m_dm.userId());
+    if (ui::MessageBox::question(owner, question) == ui::MessageBox::Yes) {
+        try {
+            m_dm.reconnect();
+        } catch (const fb::Error &e) {
+            ui::MessageBox::error(owner, e.text());   // reconnect() has logged out
+        }
+        return;
+    }
+    m_dm.setConnected(false);   // the after-disconnect step logs out
 }
 
 void MainWindow::loggedOut()

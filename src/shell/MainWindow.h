@@ -135,6 +135,7 @@ private:
     void ToolButton7Click();
     void About1Click();
     void loggedOut();
+    void connectionLost(QWidget *parent);
     void showFullMenu(bool full);
     void placeCaption(int left, int top, int shadowOffset);
     void Image1DragDrop(int y);

@@ -141,6 +141,12 @@ void TdlgLogin::showLoginPage()
     ui->PageControl1->setCurrentWidget(ui->tsLogin);
 }
 
+void TdlgLogin::done(int result)
+{
+    ui->edtPassword->clear();
+    QDialog::done(result);
+}
+
 void TdlgLogin::edtPasswordReturn()
 {
     if (ui->edtUserID->text().isEmpty())

@@ -31,6 +31,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;   // FormShow
+    void done(int result) override;               // the password box is emptied on closing
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -313,7 +313,7 @@ bool RowTableModel::setData(const QModelIndex &index, const QVariant &value, int
         if (text.isEmpty()) {
             v = QVariant();
         } else {
-            const auto parsed = core::Money::parse(text);
+            const auto parsed = core::Money::parseEntry(text);
             if (!parsed)
                 return false;
             v = QVariant::fromValue(*parsed);

@@ -2,10 +2,20 @@
 #include "fb/Error.h"
 #include "fb/Transaction.h"
 #include "ui/MessageBox.h"
+#include <QTimer>
 
 namespace ui {
 
 namespace {
+
+std::function<void(QWidget *)> &lostHandler()
+{
+    static std::function<void(QWidget *)> handler;
+    return handler;
+}
+
+// Set from the moment a lost connection is met until the event that met it has ended.
+bool s_lostInThisAction = false;
 
 void rollbackQuietly(fb::Transaction &tr)
 {
@@ -18,8 +28,28 @@ void rollbackQuietly(fb::Transaction &tr)
 
 } // namespace
 
+void setConnectionLostHandler(const std::function<void(QWidget *)> &handler)
+{
+    lostHandler() = handler;
+}
+
+void connectionLost(QWidget *parent)
+{
+    if (s_lostInThisAction)
+        return;
+    s_lostInThisAction = true;
+    if (lostHandler())
+        lostHandler()(parent);
+    else
+        MessageBox::error(parent, kConnectionLost);
+    // Armed after the handler, whose dialogs run event loops of their own.
+    QTimer::singleShot(0, [] { s_lostInThisAction = false; });
+}
+
 bool runTransaction(QWidget *parent, fb::Transaction &tr, const std::function<void()> &work)
 {
+    if (s_lostInThisAction)
+        return false;
     QString failure;
     try {
         tr.rollback();
@@ -28,6 +58,11 @@ bool runTransaction(QWidget *parent, fb::Transaction &tr, const std::function<vo
         tr.commit();
         return true;
     } catch (const fb::Error &e) {
+        if (e.isConnectionLost()) {
+            rollbackQuietly(tr);
+            connectionLost(parent);
+            return false;
+        }
         failure = e.text();
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());

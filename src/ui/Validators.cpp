@@ -1,6 +1,7 @@
 #include "ui/Validators.h"
 #include "core/Money.h"
 #include "core/Text.h"
+#include <QLineEdit>
 #include <QRegularExpression>
 
 namespace ui {
@@ -10,6 +11,14 @@ QValidator::State UpperCaseValidator::validate(QString &input, int &) const
     for (QChar &c : input)
         c = c.toUpper();
     return Acceptable;
+}
+
+void setStoredText(QLineEdit *edit, const QString &text)
+{
+    const QValidator *validator = edit->validator();
+    edit->setValidator(nullptr);
+    edit->setText(text);
+    edit->setValidator(validator);
 }
 
 QValidator::State DateTextValidator::validate(QString &input, int &) const
@@ -23,7 +32,7 @@ QValidator::State DateTextValidator::validate(QString &input, int &) const
 
 QValidator::State MoneyTextValidator::validate(QString &input, int &) const
 {
-    if (core::trimmed(input).isEmpty() || core::Money::parse(input))
+    if (core::trimmed(input).isEmpty() || core::Money::parseEntry(input))
         return Acceptable;
     static const QRegularExpression chars(QStringLiteral(R"(^[0-9,.()\- ]*$)"));
     return chars.match(input).hasMatch() ? Intermediate : Invalid;

@@ -2,6 +2,8 @@
 #include <QDate>
 #include <QValidator>
 
+class QLineEdit;
+
 // Validators of the program's text fields, and the reading of a typed date.
 namespace ui {
 
@@ -31,6 +33,11 @@ public:
     using QValidator::QValidator;
     State validate(QString &input, int &pos) const override;
 };
+
+// Puts a value read from the database into the field exactly as stored: the field's validator (an
+// upper-case one, say) applies to what the user types, while QLineEdit::setText would pass the
+// value through it too.
+void setStoredText(QLineEdit *edit, const QString &text);
 
 // Reads a date typed as mm/dd/yyyy or m/d/yyyy (blanks around it allowed); invalid for anything
 // else, and for an empty text.

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 
@@ -16,6 +17,22 @@ void setUpListGrid(QTableView *grid, RowTableModel *model)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();
     model->applyColumnWidths(grid);
+}
+
+void setHeadingFont(QLabel *label)
+{
+    QFont f = label->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 2);
+    label->setFont(f);
+}
+
+void setTotalFont(QLabel *label)
+{
+    QFont f = label->font();
+    f.setFamily(QStringLiteral("Monospace"));
+    f.setStyleHint(QFont::TypeWriter);
+    label->setFont(f);
 }
 
 QDialogButtonBox *okCancelButtons(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel,

@@ -1,5 +1,6 @@
 #include "viewer/TfrmMain.h"
 #include "data/TDataModule1.h"
+#include "reports/TfrmRCI.h"
 #include <QAction>
 
 namespace viewer {
@@ -28,6 +29,8 @@ TfrmMain::TfrmMain(data::TDataModule1 &dm, QWidget *parent)
 void TfrmMain::createWindows()
 {
     createSharedWindows();
+    m_rci = new reports::TfrmRCI(m_dm.IBDatabase1(), this, reports::viewerRciOptions());
+    showOnTrigger(QStringLiteral("ReportofChecks1"), m_rci);
 }
 
 void TfrmMain::loggedIn()

@@ -1,6 +1,8 @@
 #pragma once
 #include "shell/MainWindow.h"
 
+namespace reports { class TfrmRCI; }
+
 namespace viewer {
 
 // Trovelist's main window ("Check Writer Program"): the shell's main window with the report
@@ -13,10 +15,14 @@ public:
 
     // The login, about and lookup dialogs and the Report of Checks Issued window; nothing else.
     void createWindows();
+    reports::TfrmRCI *reportWindow() const { return m_rci; }
 
 protected:
     // "Reports" is enabled exactly when "Report of Checks Issued" is visible.
     void loggedIn() override;
+
+private:
+    reports::TfrmRCI *m_rci = nullptr;
 };
 
 } // namespace viewer

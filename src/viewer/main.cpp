@@ -4,11 +4,11 @@
 #include "data/TDataModule1.h"
 #include "shell/ProgramStart.h"
 #include "viewer/TfrmMain.h"
-#include <QApplication>
+#include "ui/Application.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
+    ui::Application application(argc, argv);
     shell::initialiseProgram(application, QStringLiteral("Trovelist"),
                              QStringLiteral("The Report of Checks Issued from the treasury's database."));
 

@@ -72,6 +72,10 @@ private slots:
         QTest::newRow("other case") << "treasure" << "TREASURE" << false;
         QTest::newRow("dollar sign plain") << "$pbkdf2-sha256$x" << "$pbkdf2-sha256$x" << true;
         QTest::newRow("malformed hash is plain") << "$pbkdf2-sha256$10$@@$@@" << "$pbkdf2-sha256$10$@@$@@" << true;
+        // An iteration count far above the program's own is not taken for a hash: checking it would
+        // keep the window busy for many seconds.
+        const QString slow = admin::hashTreasurerPassword("secret", 1).replace("$1$", "$100000000$");
+        QTest::newRow("iterations far above the program's") << slow << "secret" << false;
         QTest::newRow("empty stored") << "" << "" << true;
     }
     void plainValues()

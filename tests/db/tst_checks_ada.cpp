@@ -333,20 +333,20 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("voucher with a check") << "UPDATE DV SET CHECKNUM = '0001240' WHERE DVNUM = 'DV-1'" << "DV-1"
                                               << "JUAN CRUZ"
-                                              << "Voucher DV-1 has already been paid by check 0001240; the ADA was not stored.";
+                                              << "Voucher DV-1 is already paid by check 0001240. The ADA was not stored.";
         QTest::newRow("voucher paid by ADA") << "UPDATE DV SET STATUS = 'PRINTED' WHERE DVNUM = 'DV-1'" << "DV-1"
-                                             << "JUAN CRUZ" << "Voucher DV-1 has already been paid; the ADA was not stored.";
+                                             << "JUAN CRUZ" << "Voucher DV-1 is already paid. The ADA was not stored.";
         QTest::newRow("voucher released") << "UPDATE DV SET STATUS = 'RELEASED' WHERE DVNUM = 'DV-1'" << "DV-1"
-                                          << "JUAN CRUZ" << "Voucher DV-1 has already been paid; the ADA was not stored.";
+                                          << "JUAN CRUZ" << "Voucher DV-1 is already paid. The ADA was not stored.";
         QTest::newRow("line with a check")
             << "UPDATE DVPAYEES SET CHECKNUM = '0001241', STATUS = 'PRINTED' WHERE DVNUM = 'DV-M' AND LINENUM = 2"
-            << "DV-M" << "BEN REYES" << "Voucher DV-M has already been paid by check 0001241; the ADA was not stored.";
+            << "DV-M" << "BEN REYES" << "Voucher DV-M is already paid by check 0001241. The ADA was not stored.";
         QTest::newRow("line paid by ADA")
             << "UPDATE DVPAYEES SET STATUS = 'PRINTED' WHERE DVNUM = 'DV-M' AND LINENUM = 2" << "DV-M" << "BEN REYES"
-            << "Voucher DV-M has already been paid; the ADA was not stored.";
+            << "Voucher DV-M is already paid. The ADA was not stored.";
         QTest::newRow("voucher of lines with a check")
             << "UPDATE DV SET CHECKNUM = '0001242' WHERE DVNUM = 'DV-M'" << "DV-M" << "ANA"
-            << "Voucher DV-M has already been paid by check 0001242; the ADA was not stored.";
+            << "Voucher DV-M is already paid by check 0001242. The ADA was not stored.";
     }
     void alreadyPaidRefused()
     {
@@ -363,12 +363,24 @@ private slots:
         QCOMPARE(voucherState(), before);
     }
 
+    // A payee line whose check was cancelled is unpaid again (cancelling leaves the number there).
+    void lineOfCancelledCheckPaid()
+    {
+        exec(db(), "INSERT INTO CHECKS (CHECKNUM, BANKCODE, ACCTNUM, CHECKDATE, PAYEE, AMOUNT, STATUS) "
+                   "VALUES ('0001236', 'LBP', 'ACCT-1', '2024-03-01', 'CANCELLED', 0, 'CANCELLED')");
+        exec(db(), "UPDATE DVPAYEES SET CHECKNUM = '0001236', STATUS = 'PRINTED' WHERE DVNUM = 'DV-M' AND LINENUM = 2");
+        checks::AdaEntry ben = entry("DV-M", "BEN REYES", "200.00");
+        save(db(), ben);
+        QCOMPARE(lineStatus("DV-M", 2), QStringLiteral("PRINTED"));
+        QCOMPARE(adaCount(), 1);
+    }
+
     void secondAdaForOneVoucherRefused()
     {
         checks::AdaEntry first = entry("DV-1", "JUAN CRUZ");
         save(db(), first);
         checks::AdaEntry second = entry("DV-1", "JUAN CRUZ");
-        QCOMPARE(saveFailure(second), QStringLiteral("Voucher DV-1 has already been paid; the ADA was not stored."));
+        QCOMPARE(saveFailure(second), QStringLiteral("Voucher DV-1 is already paid. The ADA was not stored."));
         QCOMPARE(adaCount(), 1);
     }
 };

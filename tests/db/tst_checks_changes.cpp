@@ -182,7 +182,7 @@ private slots:
         c.wtax5 = pesos("7.77");
         c.obrNum = "OBR-1";
         const QDateTime now(QDate(2024, 3, 7), QTime(8, 5, 9));
-        run([&](fb::Transaction &tr) { checks::saveCorrections(tr, "0001235", c, now); });
+        run([&](fb::Transaction &tr) { checks::saveCorrections(tr, before, c, now); });
 
         QCOMPARE(count(db(), "CHECKS"), 1);
         const checks::StoredCheck after = load("0001236");
@@ -211,8 +211,9 @@ private slots:
     void correctionToAnotherChecksNumberIsRefused()
     {
         issue(entry("0001236", "DV-M", "ANA"), "0001235");
+        const checks::StoredCheck opened = load("0001235");
         try {
-            run([&](fb::Transaction &tr) { checks::saveCorrections(tr, "0001235", entry("0001236", "DV-1", "X"), {}); });
+            run([&](fb::Transaction &tr) { checks::saveCorrections(tr, opened, entry("0001236", "DV-1", "X"), {}); });
             QFAIL("saved over another check");
         } catch (const fb::Error &e) {
             QCOMPARE(e.text(), checks::kCheckNumberUsed);
@@ -223,11 +224,46 @@ private slots:
     void correctionOfACheckNoLongerOnFileIsReported()
     {
         try {
-            run([&](fb::Transaction &tr) { checks::saveCorrections(tr, "0009999", entry("0009999", "DV-1", "X")); });
+            checks::StoredCheck gone;
+            gone.checkNum = "0009999";
+            run([&](fb::Transaction &tr) { checks::saveCorrections(tr, gone, entry("0009999", "DV-1", "X")); });
             QFAIL("reported as saved");
         } catch (const fb::Error &e) {
             QCOMPARE(e.text(), checks::kCheckNotOnFile);
         }
+    }
+
+    // Another workstation cancelled the check, or changed its values, after this one opened it:
+    // the corrections on screen would write the old values back, so nothing is written.
+    void correctionAfterAnotherWorkstationsChangeIsRefused_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cancelled") << "" << checks::kCorrectCancelledCheck;
+        QTest::newRow("amount corrected") << "UPDATE CHECKS SET AMOUNT = 4000" << checks::kCheckChangedSinceOpened;
+        QTest::newRow("payee corrected") << "UPDATE CHECKS SET PAYEE = 'JUAN C. CRUZ'" << checks::kCheckChangedSinceOpened;
+        QTest::newRow("status set") << "UPDATE CHECKS SET STATUS = 'STALE'" << checks::kCheckChangedSinceOpened;
+    }
+    void correctionAfterAnotherWorkstationsChangeIsRefused()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        const checks::StoredCheck opened = load("0001235");
+        if (change.isEmpty())
+            QCOMPARE(cancel("0001235"), checks::CancelResult::Cancelled);
+        else
+            exec(db(), change);
+        const checks::StoredCheck changed = load("0001235");
+        const QString tranlog = scalar(db(), "SELECT TRANLOG FROM CHECKS").toString();
+        try {
+            run([&](fb::Transaction &tr) { checks::saveCorrections(tr, opened, entry("0001235", "DV-1", "JUAN CRUZ")); });
+            QFAIL("the corrections were saved");
+        } catch (const fb::Error &e) {
+            QCOMPARE(e.text(), message);
+        }
+        QCOMPARE(load("0001235").payee, changed.payee);
+        QCOMPARE(load("0001235").amount, changed.amount);
+        QCOMPARE(scalar(db(), "SELECT TRANLOG FROM CHECKS").toString(), tranlog);
     }
 
     void loadGivesNothingForAnUnknownNumber()

@@ -169,6 +169,81 @@ private slots:
         QCOMPARE(count(db(), "TRACKING"), 1);
     }
 
+    // A voucher without payee lines names its check also when the clerk shortened the payee.
+    void voucherWithoutLinesNamesItsCheckWhateverThePayeeText()
+    {
+        issue(db(), entry("0001235", "DV-1", "J. CRUZ"), "0001234");
+        QCOMPARE(dvStatus("DV-1"), QStringLiteral("PRINTED"));
+        QCOMPARE(dvCheckNum("DV-1"), QStringLiteral("0001235"));
+    }
+
+    // A second check for a voucher (a voucher number typed by hand) or for a payee line that a
+    // check already pays is refused whole; a line whose check was cancelled can be paid again.
+    void paidVoucherOrLineIsNotPaidAgain_data()
+    {
+        QTest::addColumn<QString>("dvNum");
+        QTest::addColumn<QString>("payee");
+        QTest::newRow("voucher") << "DV-1" << "JUAN CRUZ";
+        QTest::newRow("voucher, other payee text") << "DV-1" << "J. CRUZ";
+        QTest::newRow("payee line") << "DV-M" << "BEN REYES";
+    }
+    void paidVoucherOrLineIsNotPaidAgain()
+    {
+        QFETCH(QString, dvNum);
+        QFETCH(QString, payee);
+        issue(db(), entry("0001235", dvNum, payee, "200.00"), "0001234");
+        try {
+            issue(db(), entry("0001236", dvNum, payee, "200.00"), "0001235");
+            QFAIL("paid twice");
+        } catch (const fb::Error &e) {
+            QCOMPARE(e.text(), checks::alreadyPaidMessage(dvNum, "0001235"));
+        }
+        QCOMPARE(count(db(), "CHECKS"), 1);
+        QCOMPARE(lastNum(), QStringLiteral("0001235"));
+        QCOMPARE(balance(), pesos("99800.00"));
+
+        // Once that check is cancelled, the voucher or the line is paid by a new one.
+        exec(db(), "UPDATE CHECKS SET STATUS = 'CANCELLED'");
+        exec(db(), "UPDATE DV SET CHECKNUM = '', STATUS = 'APPROVED'");
+        issue(db(), entry("0001236", dvNum, payee, "200.00"), "0001235");
+        QCOMPARE(count(db(), "DV WHERE CHECKNUM = '0001236'") + count(db(), "DVPAYEES WHERE CHECKNUM = '0001236'"), 1);
+    }
+
+    void issueWarnings_data()
+    {
+        QTest::addColumn<QString>("dvNum");
+        QTest::addColumn<QString>("payee");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::newRow("within the voucher") << "DV-1" << "JUAN CRUZ" << "5000.00" << QStringList();
+        QTest::newRow("above the voucher")
+            << "DV-1" << "JUAN CRUZ" << "5000.01"
+            << QStringList{"The check amount of 5,000.01 is more than the voucher's amount of 5,000.00."};
+        QTest::newRow("above the payee line")
+            << "DV-M" << "Ben Reyes" << "250.00"
+            << QStringList{"The check amount of 250.00 is more than the voucher's amount of 200.00."};
+        QTest::newRow("no voucher, balance below zero")
+            << "DV-X" << "ANYONE" << "100000.01"
+            << QStringList{"The check would leave account ACCT-1 with a balance of -0.01."};
+        QTest::newRow("both")
+            << "DV-1" << "JUAN CRUZ" << "1000000000.00"
+            << QStringList{"The check amount of 1,000,000,000.00 is more than the voucher's amount of 5,000.00.",
+                           "The check would leave account ACCT-1 with a balance of -999,900,000.00."};
+    }
+    void issueWarnings()
+    {
+        QFETCH(QString, dvNum);
+        QFETCH(QString, payee);
+        QFETCH(QString, amount);
+        QFETCH(QStringList, warnings);
+        checks::CheckEntry c = entry("0001235", dvNum, payee);
+        c.amount = *core::Money::parse(amount);
+        fb::Transaction tr(db());
+        tr.start();
+        QCOMPARE(checks::issueWarnings(tr, c), warnings);
+        tr.commit();
+    }
+
     void releaseDateFollowsAutoRelease_data()
     {
         QTest::addColumn<QString>("autoRelease");   // "-" for no row

@@ -1,5 +1,5 @@
 // The stored administrator password: AES-256 ECB with zero padding, stored one character per byte
-// in CONFIG, read back whole whatever bytes the cipher text holds; stored at SYSDBA logins only.
+// in CONFIG, read back whole whatever bytes the cipher text holds; never stored at an embedded login.
 #include "DataModuleFixture.h"
 #include "TestDatabase.h"
 #include "data/AdminPassword.h"
@@ -69,8 +69,9 @@ private slots:
     void roundTripThroughDatabase_data();
     void roundTripThroughDatabase();
     void randomPasswordsThroughDatabase();
-    void sysdbaLoginsInsertThenUpdate();
-    void otherAccountLeavesItAlone();
+    void embeddedLoginStoresNothing();
+    void storable_data();
+    void storable();
     void missingOrMalformedKey_data();
     void missingOrMalformedKey();
 };
@@ -177,32 +178,44 @@ void TestDataAdminPassword::randomPasswordsThroughDatabase()
     QCOMPARE(storedRows(t.db()), 1);
 }
 
-void TestDataAdminPassword::sysdbaLoginsInsertThenUpdate()
+void TestDataAdminPassword::embeddedLoginStoresNothing()
 {
+    // The embedded engine accepts any password, so a mistyped one must not replace the stored one.
     TestDatabase t;
     Workstation ws(t.path(), kKeyHex);
-    QCOMPARE(storedRows(t.db()), 0);
     QCOMPARE(login(QStringLiteral("SYSDBA"), QStringLiteral("first secret")), QStringList());
-    QCOMPARE(storedRows(t.db()), 1);
-    QCOMPARE(readBack(t.db()), std::optional<QString>(QStringLiteral("first secret")));
-    // A changed administrator password is stored again at the next administrator login.
-    QCOMPARE(login(QStringLiteral("SYSDBA"), QStringLiteral("second secret")), QStringList());
-    QCOMPARE(storedRows(t.db()), 1);
-    QCOMPARE(readBack(t.db()), std::optional<QString>(QStringLiteral("second secret")));
-}
-
-void TestDataAdminPassword::otherAccountLeavesItAlone()
-{
-    TestDatabase t;
-    Workstation ws(t.path(), kKeyHex);
-    QCOMPARE(login(QStringLiteral("SYSDBA"), QStringLiteral("admin secret")), QStringList());
+    QCOMPARE(storedRows(t.db()), 0);
+    {
+        fb::Transaction tr(t.db());
+        tr.start();
+        AP::store(tr, QStringLiteral("admin secret"), kKey);
+        tr.commit();
+    }
     const QString before = storedText(t.db());
-    // Only the exact user id "SYSDBA" stores it.
-    for (const QString &user : {QStringLiteral("CLERK"), QStringLiteral("sysdba"), QStringLiteral("SYSDBA2")}) {
-        login(user, QStringLiteral("clerk secret"));
+    for (const QString &user : {QStringLiteral("SYSDBA"), QStringLiteral("CLERK"), QStringLiteral("sysdba")}) {
+        login(user, QStringLiteral("mistyped"));
         QCOMPARE(storedText(t.db()), before);
     }
     QCOMPARE(readBack(t.db()), std::optional<QString>(QStringLiteral("admin secret")));
+}
+
+void TestDataAdminPassword::storable_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("storable");
+    QTest::newRow("plain") << "masterkey" << true;
+    QTest::newRow("accents and euro") << "PEÑA-Contraseña€" << true;
+    QTest::newRow("512 characters") << QString(512, QLatin1Char('k')) << true;
+    QTest::newRow("513 characters") << QString(513, QLatin1Char('k')) << false;
+    QTest::newRow("Greek") << "κωδικός" << false;
+    QTest::newRow("one Cyrillic letter") << "secretЖ" << false;
+}
+
+void TestDataAdminPassword::storable()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, storable);
+    QCOMPARE(AP::storable(password), storable);
 }
 
 void TestDataAdminPassword::missingOrMalformedKey_data()

@@ -1,8 +1,10 @@
 // The demo database (full schema and demo data) and the paytrove-dbinit tool.
 #include "DataModuleFixture.h"
 #include "SchemaProbe.h"
+#include "data/BaseDatabase.h"
 #include "data/DatabaseSetup.h"
 #include "fb/Statement.h"
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QtTest>
@@ -66,6 +68,7 @@ private slots:
     void rolesAndUsers();
     void parameters();
     void toolCreateRefusesToOverwrite();
+    void creationFailingHalfWayLeavesNothing();
     void toolUpgradeUsesTheSettingsFile();
 
 private:
@@ -245,6 +248,30 @@ void TestDataDemo::toolUpgradeUsesTheSettingsFile()
     db.attach(path, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
     QCOMPARE(probe::schemaDifferences(db), QStringList());
     QCOMPARE(probe::columnType(db, QStringLiteral("BOOKLETS"), QStringLiteral("NEWFORMAT")), QStringLiteral("CHAR(5)"));
+}
+
+void TestDataDemo::creationFailingHalfWayLeavesNothing()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("office.fdb"));
+    try {
+        data::buildDatabaseWhole(path, [](const QString &part) {
+            fb::Database db;
+            data::createBaseDatabase(db, part, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+            throw fb::Error(QStringLiteral("stopped half-way"));
+        });
+        QFAIL("the failure was not reported");
+    } catch (const fb::Error &e) {
+        QCOMPARE(e.text(), QStringLiteral("stopped half-way"));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    // The next attempt makes the database, and only it.
+    data::createBaseDatabaseFile(path, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("office.fdb")});
+    fb::Database db;
+    db.attach(path, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+    QVERIFY(count(db, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'DV'")) == 1);
 }
 
 QTEST_GUILESS_MAIN(TestDataDemo)

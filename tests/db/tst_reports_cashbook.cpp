@@ -3,6 +3,7 @@
 #include "sheet/Workbook.h"
 #include "tst_banking_fixture.h"
 #include "tst_release_fixture.h"
+#include "tst_reports_fixture.h"
 #include <QtTest>
 
 using releasetest::CheckRow;
@@ -238,6 +239,25 @@ private slots:
             "7|03/07/2024|Transfer in|100.00||13314.25",
             "8|03/08/2024|0000009 JUAN DELA CRUZ||13314.25|",
             "|||||"}));
+
+        // As an office program reads it: numbers and dates typed as such, zero amounts and a zero
+        // balance empty, and a thin border on every edge of A8:F15 only.
+        const reportstest::OpenpyxlSheet xl(path, QStringLiteral("Sheet1"));
+        QVERIFY2(xl.ok(), qPrintable(xl.error()));
+        QCOMPARE(xl.row(8, QLatin1Char('F')),
+                 QStringLiteral("number:1:LRTB|date:2024-03-01:LRTB|text:BEGINNING BALANCE:LRTB|number:10000.0:LRTB|"
+                                "empty::LRTB|number:10000.0:LRTB"));
+        QCOMPARE(xl.row(10, QLatin1Char('F')),
+                 QStringLiteral("number:3:LRTB|date:2024-03-05:LRTB|text:Bank charges:LRTB|empty::LRTB|"
+                                "number:35.5:LRTB|number:14964.5:LRTB"));
+        QCOMPARE(xl.row(13, QLatin1Char('F')).section(QLatin1Char('|'), 3),
+                 QStringLiteral("empty::LRTB|empty::LRTB|number:13214.25:LRTB"));
+        QCOMPARE(xl.row(15, QLatin1Char('F')).section(QLatin1Char('|'), 3),
+                 QStringLiteral("empty::LRTB|number:13314.25:LRTB|empty::LRTB"));
+        for (const char *ref : {"A16", "F16"})
+            QCOMPARE(xl.cell(QLatin1String(ref)).section(QLatin1Char(':'), 2), QString());
+        QCOMPARE(xl.cell(QStringLiteral("A2")), QStringLiteral("text:CITY OF SAN ISIDRO:"));
+        QCOMPARE(xl.cell(QStringLiteral("C5")), QStringLiteral("text:LBP 0012-3456-78:"));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "reports/CheckRegister.h"
 #include "sheet/Workbook.h"
 #include "tst_release_fixture.h"
+#include "tst_reports_fixture.h"
 #include <QtTest>
 
 using releasetest::CheckRow;
@@ -156,6 +157,32 @@ private slots:
         QCOMPARE(registerRows(ws, 9, n + 9), expected.join(QLatin1Char('\n')));
         QCOMPARE(registerRows(ws, n + 10, n + 13), blockRows);
         QCOMPARE(registerRows(ws, n + 14, n + 20), QStringLiteral("|||||\n").repeated(7).chopped(1));
+
+        // As an office program reads it: dates and amounts typed as such, the signature and date
+        // columns of each check underlined, the total row ruled above, the block's merged cells
+        // and its signature line moved with it.
+        const reportstest::OpenpyxlSheet xl(path, QStringLiteral("Sheet1"));
+        QVERIFY2(xl.ok(), qPrintable(xl.error()));
+        for (int i = 0; i < n; ++i) {
+            const QString row = xl.row(9 + i, QLatin1Char('F'));
+            QVERIFY2(row.startsWith(QStringLiteral("date:2024-05-%1:").arg(10 + i)), qPrintable(row));
+            QCOMPARE(row.section(QLatin1Char('|'), 1, 1).section(QLatin1Char(':'), 0, 1),
+                     QStringLiteral("text:000002%1").arg(i));
+            QCOMPARE(row.section(QLatin1Char('|'), 3, 3).section(QLatin1Char(':'), 0, 0), QStringLiteral("number"));
+            QCOMPARE(row.section(QLatin1Char('|'), 4), QStringLiteral("empty::B|empty::B"));
+        }
+        const QString total = xl.row(n + 9, QLatin1Char('F'));
+        QCOMPARE(total.section(QLatin1Char('|'), 3, 3).section(QLatin1Char(':'), 0, 1),
+                 QStringLiteral("number:") + (n ? QString::number(reg.total.toPlainString().toDouble()) : QStringLiteral("0.0")));
+        for (int c = 0; c < 6; ++c)
+            QVERIFY2(total.section(QLatin1Char('|'), c, c).section(QLatin1Char(':'), 2).contains(QLatin1Char('T')),
+                     qPrintable(total));
+        QCOMPARE(xl.cell(QStringLiteral("E%1").arg(n + 9)).section(QLatin1Char(':'), 2), QStringLiteral("T"));
+        QVERIFY(xl.merged().contains(QStringLiteral("D%1:F%1").arg(n + 12)));
+        QVERIFY(xl.merged().contains(QStringLiteral("D%1:F%1").arg(n + 13)));
+        QVERIFY(xl.cell(QStringLiteral("D%1").arg(n + 12)).endsWith(QLatin1Char('B')));
+        if (n > 0)
+            QVERIFY(!xl.merged().contains(QStringLiteral("D12:F12")));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "reports/UnreleasedChecks.h"
 #include "sheet/Workbook.h"
 #include "tst_release_fixture.h"
+#include "tst_reports_fixture.h"
 #include <QtTest>
 
 using releasetest::CheckRow;
@@ -133,6 +134,17 @@ private slots:
             "03/31/2024|0000005|DV-1||JUAN DELA CRUZ|Payment of office supplies|100.00",
             "03/13/2024|0000007|DV-1||JUAN DELA CRUZ|Payment of office supplies|7.00",
             "||||||"}));
+
+        // As an office program reads it: the date as the text written, the amount as a number,
+        // column D as the template has it.
+        const reportstest::OpenpyxlSheet xl(path, QStringLiteral("Sheet1"));
+        QVERIFY2(xl.ok(), qPrintable(xl.error()));
+        QCOMPARE(xl.row(9, QLatin1Char('G')).section(QLatin1Char('|'), 0, 2),
+                 QStringLiteral("text:03/01/2024:|text:0000001:|text:DV-1:"));
+        QVERIFY(xl.cell(QStringLiteral("D9")) == QLatin1String("-") || xl.cell(QStringLiteral("D9")).startsWith(QLatin1String("empty:")));
+        QCOMPARE(xl.cell(QStringLiteral("G9")).section(QLatin1Char(':'), 0, 1), QStringLiteral("number:200.25"));
+        QCOMPARE(xl.cell(QStringLiteral("G12")).section(QLatin1Char(':'), 0, 1), QStringLiteral("number:7.0"));
+        QCOMPARE(xl.cell(QStringLiteral("A4")).section(QLatin1Char(':'), 0, 1), QStringLiteral("text:CITY OF SAN ISIDRO"));
     }
 };
 

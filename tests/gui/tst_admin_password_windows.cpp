@@ -170,6 +170,9 @@ private slots:
         QVERIFY(matches("new pass"));
         QVERIFY(!matches("  new pass  "));
         QVERIFY(!matches("oldplain"));
+        // No password stays behind in the closed dialog.
+        for (const char *field : {"edtPassword", "edtNew", "edtConfirm"})
+            QCOMPARE(child<QLineEdit>(d, field)->text(), QString());
 
         // The fields are empty at the next opening.
         ui::TestSeams::clearCalls();

@@ -215,6 +215,7 @@ private slots:
         QCOMPARE(m_dm->userId(), QStringLiteral("SYSDBA"));
         QCOMPARE(Settings::read(keys::kLastUserId), QStringLiteral("SYSDBA"));
         QCOMPARE(shown("error"), QStringList());
+        QCOMPARE(edit("edtPassword")->text(), QString());   // no password stays behind in the dialog
     }
 
     void cancelKeepsEveryoneOut_data()
@@ -241,6 +242,7 @@ private slots:
         QCOMPARE(rejected.count(), 1);
         QVERIFY(!m_dm->connected());
         QCOMPARE(Settings::read(keys::kLastUserId), QString());
+        QCOMPARE(edit("edtPassword")->text(), QString());
     }
 
     // A name that is no file: error, status text, focus kept; the name is written all the same and

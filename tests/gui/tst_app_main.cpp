@@ -216,6 +216,15 @@ private slots:
         QCOMPARE(m_main->statusPanelText(2), QStringLiteral("User : SYSDBA"));
         QCOMPARE(m_main->statusPanelText(4), QStringLiteral("FUND: "));
         QCOMPARE(TestSeams::calls().size(), 0);
+        // Each panel is as wide as its text, and assistive technology reads that text.
+        m_main->setStatusPanelText(2, QStringLiteral("User : TREASURER-ACCOUNTANT"));
+        QCoreApplication::processEvents();
+        for (const char *name : {"StatusBar1Panel1", "StatusBar1Panel2"}) {
+            QLabel *panel = label(name);
+            QVERIFY2(panel->contentsRect().width() >= panel->fontMetrics().horizontalAdvance(panel->text()), name);
+            QCOMPARE(panel->accessibleName(), panel->text());
+        }
+        QCOMPARE(label("StatusBar1Panel2")->accessibleDescription(), QStringLiteral("User"));
 
         QTest::mouseClick(m_main->findChild<QToolButton *>(QStringLiteral("ToolButton7")), Qt::LeftButton);
         QVERIFY(!m_dm->connected());

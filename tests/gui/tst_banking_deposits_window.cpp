@@ -2,7 +2,7 @@
 #include "../db/tst_banking_fixture.h"
 #include "GuiTestHelpers.h"
 #include "banking/TfrmBankDeposits.h"
-#include "tst_main_fixture.h"
+#include "tst_reports_session.h"
 #include "ui/EditGrid.h"
 #include <QCalendarWidget>
 #include <QHeaderView>
@@ -51,37 +51,33 @@ void openDay(TfrmBankDeposits &w)
 class TestBankingDepositsWindow : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<maintest::MainSession> m_session;
+    std::unique_ptr<reportstest::MainSession> m_session;
     fb::Database &db() { return m_session->db(); }
 
 private slots:
-    void initTestCase()
-    {
-        ui::TestSeams::setTestMode(true);
-        data::Settings::setFileOverride(m_dir.filePath(QStringLiteral("Paytrove.ini")));
-    }
-    void cleanupTestCase() { data::Settings::setFileOverride({}); }
     void init()
     {
-        ui::TestSeams::reset();
-        m_session = std::make_unique<maintest::MainSession>();
+        m_session = std::make_unique<reportstest::MainSession>();
+        m_session->open();
         addAccount(db(), QStringLiteral("LBP"), kAcct, money("1000.00"), QDate(2024, 1, 1));
         addAccount(db(), QStringLiteral("DBP"), QStringLiteral("0099-0000-11"), fb::Param(), fb::Param());
         addBankTrans(db(), QStringLiteral("LBP"), kAcct, kDay, QStringLiteral("DEPO"), money("100.00"), money("0"),
                      QStringLiteral("Opening deposit"), 1);
         addBankTrans(db(), QStringLiteral("LBP"), kAcct, kDay, QStringLiteral("XFER"), money("70.00"), money("0"),
                      QStringLiteral("transfer"), 1);
-        QVERIFY(m_session->login());
     }
-    void cleanup() { m_session.reset(); }
+    void cleanup()
+    {
+        m_session->close();
+        m_session.reset();
+    }
 
     // From "Transactions" → "Bank Transactions": the day's "DEPO" line shows, two lines are added
     // (a deposit typed with separators, a debit memo in parentheses), a mistyped amount is refused
     // at its cell, and "Save" stores the lines from 1 with the balance and returns to the selection.
     void menuEntryToSave()
     {
-        TfrmBankDeposits *w = m_session->open<TfrmBankDeposits>("Deposits1");
+        TfrmBankDeposits *w = m_session->openEntry<TfrmBankDeposits>("Deposits1");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Bank Transactions"));
         QCOMPARE(currentPage(*w), QStringLiteral("tsSelect"));
@@ -145,7 +141,7 @@ private slots:
     // edit and keeps the cell's value.
     void threeDecimalsRefused()
     {
-        TfrmBankDeposits *w = m_session->open<TfrmBankDeposits>("Deposits1");
+        TfrmBankDeposits *w = m_session->openEntry<TfrmBankDeposits>("Deposits1");
         QVERIFY(w);
         openDay(*w);
         ui::EditGrid *grid = lines(*w);
@@ -168,7 +164,7 @@ private slots:
         exec(db(), QStringLiteral("CREATE EXCEPTION BALANCE_LOCKED 'balances are being closed'"));
         exec(db(), QStringLiteral("CREATE TRIGGER NO_BALANCE FOR BANKACCOUNTS BEFORE UPDATE AS "
                                   "BEGIN EXCEPTION BALANCE_LOCKED; END"));
-        TfrmBankDeposits *w = m_session->open<TfrmBankDeposits>("Deposits1");
+        TfrmBankDeposits *w = m_session->openEntry<TfrmBankDeposits>("Deposits1");
         QVERIFY(w);
         openDay(*w);
         ui::EditGrid *grid = lines(*w);

@@ -264,7 +264,7 @@ private slots:
         openVoucher("DV-1", "JUAN CRUZ");
         exec(db(), "UPDATE DV SET CHECKNUM = '0001240' WHERE DVNUM = 'DV-1'");   // paid meanwhile
         click(w(), "btnPrintADA");
-        CHECK_MESSAGES(({"error: Voucher DV-1 has already been paid by check 0001240; the ADA was not stored."}));
+        CHECK_MESSAGES(({"error: Voucher DV-1 is already paid by check 0001240. The ADA was not stored."}));
         QCOMPARE(w().mode(), QStringLiteral("ADD"));
         QCOMPARE(adaCount(), 0);
     }

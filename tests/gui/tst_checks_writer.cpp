@@ -213,6 +213,7 @@ private slots:
         });
         click(w(), "Button1");
         CHECK_MESSAGES({});
+        QCOMPARE(w().findChild<admin::TdlgEditPassword *>()->passwordField()->text(), QString());
         QVERIFY(!readOnly("edtPayee"));
         QVERIFY(!readOnly("edtCheckNo"));
         QVERIFY(child<QPushButton>(w(), "btnSave")->isVisible());
@@ -499,6 +500,121 @@ private slots:
         QVERIFY(!child<QPushButton>(w(), "btnPayee")->isEnabled());
     }
 
+    // A voucher number stored in lower case keeps its letters from the queue and from "Select
+    // Payee" through the issue, so that the issue marks that voucher paid; typed letters still go
+    // in upper case.
+    void lowerCaseVoucherNumberIsPaid_data()
+    {
+        QTest::addColumn<bool>("fromQueue");
+        QTest::newRow("queue") << true;
+        QTest::newRow("select payee") << false;
+    }
+    void lowerCaseVoucherNumberIsPaid()
+    {
+        QFETCH(bool, fromQueue);
+        addVoucher(db(), Voucher("dv-2026-001", "PEDRO REYES", "700.00"));
+        click(w(), "btnRefresh");
+        if (fromQueue) {
+            openVoucher("dv-2026-001", "PEDRO REYES");
+        } else {
+            ui::setNextDialogAction<checks::TfrmSelectPayee>([](checks::TfrmSelectPayee &d) {
+                QAbstractItemModel *m = d.grid()->model();
+                const int row = rowWith(m, 0, "dv-2026-001");
+                QVERIFY(row >= 0);
+                d.grid()->setCurrentIndex(m->index(row, 0));
+                QTest::mouseClick(child<QPushButton>(d, "btnOK"), Qt::LeftButton);
+            });
+            trigger(w(), "btnSelect");
+        }
+        QCOMPARE(text(w(), "edtDVNum"), QStringLiteral("dv-2026-001"));
+        child<QComboBox>(w(), "cboAllotment")->setEditText("PS");
+        pickAccount("ACCT-1");
+        click(w(), "BitBtn2");
+        CHECK_MESSAGES({});
+        QCOMPARE(checkColumn("0001235", "DVNUM"), QStringLiteral("dv-2026-001"));
+        QCOMPARE(scalar(db(), "SELECT STATUS FROM DV WHERE DVNUM = 'dv-2026-001'").toString(), QStringLiteral("PRINTED"));
+        QCOMPARE(scalar(db(), "SELECT CHECKNUM FROM DV WHERE DVNUM = 'dv-2026-001'").toString(), QStringLiteral("0001235"));
+        trigger(w(), "btnBack");
+        QVERIFY(!queue().contains("dv-2026-001/PEDRO REYES"));
+
+        // The stored check opens with its voucher number as stored.
+        type(w(), "edtCheckNumber", "0001235");
+        click(w(), "btnCheckNumber");
+        QCOMPARE(text(w(), "edtDVNum"), QStringLiteral("dv-2026-001"));
+        trigger(w(), "btnBack");
+        trigger(w(), "btnNew");
+        type(w(), "edtDVNum", "dv-9");
+        QCOMPARE(text(w(), "edtDVNum"), QStringLiteral("DV-9"));
+    }
+
+    // A voucher of three payees is paid line by line from the queue: each line stays listed until
+    // its own check is issued, although the voucher is "CHECK_PRINTED" after the first one.
+    void payeeLinesArePaidOneByOneFromTheQueue()
+    {
+        QStringList waiting{"DV-M/ANA LIM", "DV-M/BEN REYES", "DV-M/CARLOS TAN"};
+        int number = 1235;
+        for (const QString &row : QStringList(waiting)) {
+            QCOMPARE(queue().filter("DV-M/"), waiting);
+            openVoucher("DV-M", row.mid(5));
+            child<QComboBox>(w(), "cboAllotment")->setEditText("MOOE");
+            pickAccount("ACCT-1");
+            click(w(), "BitBtn2");
+            CHECK_MESSAGES({});
+            QCOMPARE(checkColumn(QString("000%1").arg(number++), "PAYEE"), row.mid(5));
+            waiting.removeOne(row);
+            QCOMPARE(scalar(db(), "SELECT STATUS FROM DV WHERE DVNUM = 'DV-M'").toString(),
+                     waiting.isEmpty() ? QStringLiteral("PRINTED") : QStringLiteral("CHECK_PRINTED"));
+            trigger(w(), "btnBack");
+        }
+        QCOMPARE(queue(), QStringList({"DV-1/JUAN CRUZ"}));
+        QCOMPARE(count(db(), "DVPAYEES WHERE STATUS = 'PRINTED' AND CHECKNUM > ''"), 3);
+    }
+
+    // A check far above its voucher, which would also overdraw the account, is issued only after
+    // the clerk says "Yes".
+    void unusualAmountIsConfirmed_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+    void unusualAmountIsConfirmed()
+    {
+        QFETCH(bool, yes);
+        openVoucher("DV-1", "JUAN CRUZ");
+        pickAccount("ACCT-1");
+        type(w(), "edtAmount", "1,000,000,000.00");
+        ui::MessageBox::setNextAnswer(yes ? ui::MessageBox::Yes : ui::MessageBox::No);
+        click(w(), "BitBtn2");
+        CHECK_MESSAGES({"question: The check amount of 1,000,000,000.00 is more than the voucher's amount of 11,200.00.\n"
+                        "The check would leave account ACCT-1 with a balance of -999,900,000.00.\n\nIssue this check?"});
+        QCOMPARE(count(db(), "CHECKS"), yes ? 1 : 0);
+        QCOMPARE(w().checkMode(), yes ? QStringLiteral("UPDATE") : QStringLiteral("ADD"));
+        QCOMPARE(print::PrintOutput::requests().size(), yes ? 1 : 0);
+        QCOMPARE(scalar(db(), "SELECT LASTNUM FROM BOOKLETS").toString(), yes ? QStringLiteral("0001235") : QStringLiteral("0001234"));
+    }
+
+    // Amounts beyond what the words on a check can spell are refused as they are typed, with a
+    // message; the totals of the largest amounts still compute.
+    void amountsBeyondTheLargestAreRefused()
+    {
+        openVoucher("DV-1", "JUAN CRUZ");
+        type(w(), "edt8", "500000000000000");
+        type(w(), "edt5", "500000000000000");
+        const QString refused = "error: \"5000000000000\" is not a valid amount: an amount can be at most "
+                                "999,999,999,999.99.";
+        CHECK_MESSAGES({refused, refused});
+        QCOMPARE(money("edt8")->value(), pesos("500000000000.00"));
+        QCOMPARE(money("edt5")->value(), pesos("500000000000.00"));
+        QCOMPARE(text(w(), "lblTotal"), QStringLiteral("1,000,000,000,000.00"));
+        ui::TestSeams::clearCalls();
+        for (const char *field : {"edtAmount", "edtGross", "edt10", "edt8", "edt5", "edt3", "edt2", "edt1", "edtRetention"})
+            type(w(), field, "999,999,999,999.99");
+        CHECK_MESSAGES({});
+        QVERIFY(text(w(), "lblWords").endsWith(" ONLY"));
+        QCOMPARE(text(w(), "lblTotal"), QStringLiteral("6,999,999,999,999.93"));
+    }
+
     void selectPayeeWithNothingToChoose()
     {
         exec(db(), "UPDATE DV SET CHECKNUM = NULL");   // a null check number is not listed here
@@ -574,6 +690,39 @@ private slots:
         click(w(), "Button2");
         QCOMPARE(checkColumn("0000500", "DVNUM"), QStringLiteral("DV-7"));
         QVERIFY(!w().isVisible());
+    }
+
+    // A check stored without a date shows no date, and a correction needs one. Enter in the
+    // locked "Particulars" or "Remarks" opens no lookup.
+    void storedCheckWithoutDate()
+    {
+        exec(db(), "INSERT INTO CHECKS (CHECKNUM, PAYEE, AMOUNT, DVNUM, REMARKS, REMARKS2) "
+                   "VALUES ('0000500', 'PEDRO', 50, 'DV-9', 'Office supplies', 'Paid in March')");
+        type(w(), "edtCheckNumber", "0000500");
+        click(w(), "btnCheckNumber");
+        QCOMPARE(child<QDateEdit>(w(), "dtpCheckDate")->text().trimmed(), QString());
+        for (const char *field : {"edtParticulars", "edtRemarks"}) {
+            chooseInNextLookup("REMARKS", "Office supplies");
+            child<QLineEdit>(w(), field)->setFocus();
+            QTest::keyClick(child<QLineEdit>(w(), field), Qt::Key_Return);
+        }
+        QVERIFY(ui::TestSeams::calls().isEmpty());
+        ui::TestSeams::reset();   // the unused lookup answers
+        QCOMPARE(text(w(), "edtParticulars"), QStringLiteral("Office supplies"));
+
+        setPassword("treasure");
+        ui::setNextDialogAction<admin::TdlgEditPassword>([](admin::TdlgEditPassword &d) {
+            QTest::keyClicks(d.passwordField(), "treasure");
+            QTest::mouseClick(child<QPushButton>(d, "btnOK"), Qt::LeftButton);
+        });
+        click(w(), "Button1");
+        click(w(), "btnSave");
+        CHECK_MESSAGES({"error: Please enter the check date."});
+        QVERIFY(scalar(db(), "SELECT CHECKDATE FROM CHECKS").isNull());
+        QCOMPARE(currentPage(w()), QStringLiteral("tsRecord"));
+        child<QDateEdit>(w(), "dtpCheckDate")->setDate(QDate(2024, 3, 5));
+        click(w(), "btnSave");
+        QCOMPARE(scalar(db(), "SELECT CHECKDATE FROM CHECKS").toDate(), QDate(2024, 3, 5));
     }
 
     void wrongPasswordThenCancelLeavesThePageLocked()

@@ -233,6 +233,11 @@ void TestLayoutDesigners::writesWhatItLoaded_data()
     QTest::newRow("account") << Kind::Account << kAccountLayout << account << account;
     QTest::newRow("bank") << Kind::Bank << kBankLayout << lines(bankFontLines())
                           << lines(bankFontLines());
+    // System colour names are written back by name.
+    QStringList system = kAccountFontLines;
+    system[5] = QStringLiteral("SIG1=\"Liberation Sans\", 10, [Bold], [clWindowText]");
+    system[6] = QStringLiteral("POS1=\"Liberation Sans\", 8, [], [clBtnFace]");
+    QTest::newRow("system colour names") << Kind::Account << kAccountLayout << lines(system) << lines(system);
 
     // Lines in any order, separated by CR LF, keys in lower case: written back in order.
     QStringList shuffled = kAccountFontLines;
@@ -541,7 +546,7 @@ void TestLayoutDesigners::digitFontChangesAllDigitsAndWritesM1()
     open(d, kAccountLayout, lines(kAccountFontLines));
     QFont chosen(QStringLiteral("DejaVu Serif"), 14);
     chosen.setBold(true);
-    ui::FontDialog::setNextAnswer(chosen);
+    ui::FontDialog::setNextAnswer(core::FontSpec{chosen, QColor(0x80, 0x00, 0x00)});   // and maroon
     QCOMPARE(d.findChild<QAction *>(QStringLiteral("ChangeFont1"))->text(),
              QStringLiteral("Change Font"));
     menuCommand(d, d.box(F::D2), "ChangeFont1");
@@ -558,7 +563,7 @@ void TestLayoutDesigners::digitFontChangesAllDigitsAndWritesM1()
 
     clickButton(d, "btnOK");
     QStringList expected = kAccountFontLines;
-    expected[1] = QStringLiteral("M1=\"DejaVu Serif\", 14, [Bold], [clNavy]");
+    expected[1] = QStringLiteral("M1=\"DejaVu Serif\", 14, [Bold], [clMaroon]");
     QCOMPARE(d.CheckFonts, lines(expected));
     QCOMPARE(d.CheckLayout, kAccountLayout);
 }
@@ -571,7 +576,7 @@ void TestLayoutDesigners::bankFontChangesOneBox()
 
     ui::FontDialog::setNextAnswer(std::nullopt);   // cancelled: nothing changes
     menuCommand(d, d.box(F::Payee), "Font1");
-    ui::FontDialog::setNextAnswer(QFont(QStringLiteral("DejaVu Sans"), 9));
+    ui::FontDialog::setNextAnswer(core::FontSpec{QFont(QStringLiteral("DejaVu Sans"), 9), Qt::black});
     menuCommand(d, d.box(F::Payee), "Font1");
 
     clickButton(d, "btnOK");

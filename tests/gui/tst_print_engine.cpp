@@ -1,5 +1,6 @@
 #include "print/Code39.h"
 #include "print/PreviewDialog.h"
+#include <QScreen>
 #include "print/PrintOutput.h"
 #include "print/Render.h"
 #include "print/Report.h"
@@ -676,10 +677,17 @@ private slots:
         QTemporaryDir dir;
         const QList<Page> pages = layout(rowsReport(100));
         PreviewDialog dialog(pages, QStringLiteral("Rows"), zoom, dir.path());
+        // Where nothing maximises it, it still opens over most of the screen, not at the height
+        // of its tool bar.
+        const QRect area = dialog.screen()->availableGeometry();
+        QVERIFY(dialog.testAttribute(Qt::WA_Resized));
+        QVERIFY(dialog.height() >= area.height() * 9 / 10 - 1);
+        QVERIFY(dialog.width() >= area.width() * 9 / 10 - 1);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QVERIFY(dialog.windowState() & Qt::WindowMaximized);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Rows"));
+
         auto *view = dialog.findChild<QPrintPreviewWidget *>(QStringLiteral("preview"));
         QVERIFY(view);
         QCOMPARE(int(view->zoomMode()), zoomMode);

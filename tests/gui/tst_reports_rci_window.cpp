@@ -2,6 +2,7 @@
 #include "checks/TfrmCheckWriter.h"
 #include "print/PrintOutput.h"
 #include "reports/TfrmRCI.h"
+#include "sheet/Output.h"
 #include "sheet/SpreadsheetApp.h"
 #include "sheet/Workbook.h"
 #include "ui/RowTableModel.h"
@@ -49,6 +50,13 @@ int pixels(QTableView *g, int row, const QString &column, QColor colour)
                 ++n;
         }
     return n;
+}
+
+// Where the program looks for its workbook template.
+QString templateFile()
+{
+    QDir().mkpath(sheet::templatesFolder());
+    return QDir(sheet::templatesFolder()).filePath(QStringLiteral("rci.xlsx"));
 }
 
 QString config(fb::Database &db, const char *name)
@@ -109,6 +117,7 @@ private slots:
     void cleanupTestCase() { m_t.reset(); }
     void init()
     {
+        QFile::remove(templateFile());
         ui::TestSeams::reset();
         print::PrintOutput::clearRequests();
         sheet::SpreadsheetApp::clearRequests();
@@ -136,6 +145,19 @@ private slots:
         QCOMPARE(child<QDateEdit>(w, "dtpDaily")->date(), today);
         QCOMPARE(child<QDateEdit>(w, "dtpFrom")->date(), QDate(today.year(), today.month(), 1));
         QCOMPARE(child<QDateEdit>(w, "dtpTo")->date(), today);
+        exec(db(), QStringLiteral("DELETE FROM CONFIG WHERE PARAMNAME = 'RCINUMLINES'"));
+    }
+
+    // A last row stored as something else than a whole number is reported; the accounts are listed.
+    void badLastRow()
+    {
+        TestSettings settings;
+        setConfig(db(), QStringLiteral("RCINUMLINES"), QStringLiteral("25 rows"));
+        TfrmRCI w(db());
+        w.show();
+        QCOMPARE(errorBoxes(), QStringList{"'25 rows' is not a valid integer value"});
+        QCOMPARE(list(w, "lstAcct")->count(), 2);
+        QCOMPARE(child<QSpinBox>(w, "edtLastRow")->value(), 0);
         exec(db(), QStringLiteral("DELETE FROM CONFIG WHERE PARAMNAME = 'RCINUMLINES'"));
     }
 
@@ -348,17 +370,29 @@ private slots:
         QVERIFY(requests[2].pages.first().texts().contains(QStringLiteral("CHECK REGISTER")));
     }
 
-    // The export writes the heading of the report and gives the file to the spreadsheet program.
+    // The export writes the report and gives the file to the spreadsheet program: from the
+    // template beside the program, or plain without one.
+    void exportDelivers_data()
+    {
+        QTest::addColumn<bool>("withTemplate");
+        QTest::newRow("template") << true;
+        QTest::newRow("plain") << false;
+    }
     void exportDelivers()
     {
+        QFETCH(bool, withTemplate);
         TestSettings settings;
         QTemporaryDir out;
         data::Settings::write(data::settings::kReportsDir, out.path());
         data::Settings::write(data::settings::kHeader1, QStringLiteral("MUNICIPALITY OF SAN ISIDRO"));
+        if (withTemplate)
+            QVERIFY(QFile::copy(QStringLiteral(PAYTROVE_BINARY_DIR "/templates/rci.xlsx"), templateFile()));
         TfrmRCI w(db());
         showMarch(w);
         click(w, "BitBtn1");
+        child<QSpinBox>(w, "edtLastRow")->setValue(11);   // one row on each later sheet
         trigger(w, "btnExport");
+        QFile::remove(templateFile());
         QVERIFY2(errorBoxes().isEmpty(), qPrintable(errorBoxes().join(" | ")));
         QCOMPARE(sheet::SpreadsheetApp::requests().size(), 1);
         const QString path = sheet::SpreadsheetApp::requests().first().path;
@@ -366,11 +400,22 @@ private slots:
                                     + core::formatDateTime(QStringLiteral("mmm d yyyy"), QDate::currentDate())
                                     + QStringLiteral(".xlsx")));
         sheet::Workbook book = sheet::Workbook::open(path);
+        QCOMPARE(book.sheetCount(), withTemplate ? 2 : 1);
+        QCOMPARE(book.indexOf(QStringLiteral("Template")), -1);
         sheet::Worksheet &s = book.sheet(QStringLiteral("Sheet1"));
         QCOMPARE(s.text(QStringLiteral("A4")), QStringLiteral("MUNICIPALITY OF SAN ISIDRO"));
         QCOMPARE(s.text(QStringLiteral("A5")), QStringLiteral("Period Covered:  March 2024"));
         QCOMPARE(s.text(QStringLiteral("C7")), QStringLiteral("LBP 0012-3456-78"));
         QCOMPARE(s.text(QStringLiteral("F7")), QStringLiteral("GENERAL FUND"));
+        QCOMPARE(s.text(QStringLiteral("A9")), QStringLiteral("0000101"));
+        if (withTemplate) {
+            QCOMPARE(s.text(QStringLiteral("E9")), QStringLiteral("JUAN DELA CRUZ"));
+            QCOMPARE(s.text(QStringLiteral("G11")), QStringLiteral("=SUM(G9:G10)"));
+            QCOMPARE(book.sheet(1).text(QStringLiteral("G9")), QStringLiteral("=Sheet1!G12"));
+        } else {
+            QCOMPARE(s.text(QStringLiteral("G9")), QStringLiteral("1234.50"));
+            QCOMPARE(s.text(QStringLiteral("A11")), QStringLiteral("0000103"));
+        }
         QVERIFY(shownMessages().isEmpty());
 
         // Nothing opens it: the message says where it is.
@@ -379,6 +424,29 @@ private slots:
         QCOMPARE(shownMessages().size(), 1);
         QVERIFY2(shownMessages().first().contains(path), qPrintable(shownMessages().first()));
         sheet::SpreadsheetApp::setTestAnswer(true);
+    }
+
+    // A template naming a field the report does not have: the message, and no file.
+    void exportWithAnUnknownField()
+    {
+        TestSettings settings;
+        QTemporaryDir out;
+        data::Settings::write(data::settings::kReportsDir, out.path());
+        {
+            sheet::Workbook tmpl;
+            tmpl.sheet(0).setText(QStringLiteral("A1"), QStringLiteral("CheckNum"));
+            tmpl.sheet(0).setText(QStringLiteral("H1"), QStringLiteral("Discount"));
+            tmpl.save(templateFile());
+        }
+        TfrmRCI w(db());
+        showMarch(w);
+        click(w, "BitBtn1");
+        trigger(w, "btnExport");
+        QFile::remove(templateFile());
+        QCOMPARE(errorBoxes(),
+                 QStringList{"The template names \"Discount\" in column H, which is not a field of the report."});
+        QVERIFY(sheet::SpreadsheetApp::requests().isEmpty());
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 };
 

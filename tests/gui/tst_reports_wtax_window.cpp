@@ -10,7 +10,7 @@ using reports::TfrmWTax2;
 class TestReportsWTaxWindow : public QObject {
     Q_OBJECT
 
-    MainSession m_session;
+    ReportSession m_session;
     TfrmWTax2 *m_window = nullptr;
 
     void addTaxedCheck(const QString &num, const QDate &date, const QString &payee, const char *transType,
@@ -40,7 +40,7 @@ private slots:
     void initTestCase()
     {
         m_session.open();
-        MainSession::provideTemplate(reports::kWithholdingTemplate);
+        ReportSession::provideTemplate(reports::kWithholdingTemplate);
         addTaxedCheck("0000002", QDate(2024, 3, 9), "BETA SERVICES", "1% NVT", "10.00", "10%     ", "0.30");
         addTaxedCheck("0000001", QDate(2024, 3, 4), "ACME TRADING", "5% VT", "50.00", "2% Services", "20.25");
         m_session.exec(QStringLiteral("INSERT INTO CONFIG (PARAMNAME, PARAMVALUE) VALUES ('TREASURER', 'MARIA SANTOS')"));
@@ -48,7 +48,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        MainSession::provideTemplate(reports::kWithholdingTemplate, false);
+        ReportSession::provideTemplate(reports::kWithholdingTemplate, false);
         m_session.close();
     }
 
@@ -91,7 +91,7 @@ private slots:
 
         trigger(w, "btnExport");
         const QString file = m_session.reportPath(QStringLiteral("Withholding MARCH 2024.xlsx"));
-        QCOMPARE(MainSession::openedWorkbooks(), QStringList{file});
+        QCOMPARE(ReportSession::openedWorkbooks(), QStringList{file});
         sheet::Workbook book = sheet::Workbook::open(file);
         sheet::Worksheet &ws = book.sheet(0);
         QCOMPARE(ws.text("A5"), QStringLiteral("For the month of MARCH 2024"));
@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(printedTotals(page), QStringList(11, QStringLiteral("0.00")));
         trigger(w, "btnExport");
         const QString file = m_session.reportPath(QStringLiteral("Withholding MARCH 6, 2024.xlsx"));
-        QCOMPARE(MainSession::openedWorkbooks(), QStringList{file});
+        QCOMPARE(ReportSession::openedWorkbooks(), QStringList{file});
         sheet::Workbook book = sheet::Workbook::open(file);
         QCOMPARE(book.sheet(0).text("A5"), QStringLiteral("For MARCH 6, 2024"));
         QCOMPARE(book.sheet(0).text("N9"), QStringLiteral("0.00"));
@@ -125,13 +125,13 @@ private slots:
 
     void missingTemplate()
     {
-        MainSession::provideTemplate(reports::kWithholdingTemplate, false);
+        ReportSession::provideTemplate(reports::kWithholdingTemplate, false);
         ui::TestSeams::reset();
         trigger(*m_window, "btnExport");
         QCOMPARE(errorBoxes().size(), 1);
         QVERIFY2(errorBoxes().first().contains(QLatin1String("template Withholding.xlsx")), qPrintable(errorBoxes().first()));
-        QVERIFY(MainSession::openedWorkbooks().isEmpty());
-        MainSession::provideTemplate(reports::kWithholdingTemplate);
+        QVERIFY(ReportSession::openedWorkbooks().isEmpty());
+        ReportSession::provideTemplate(reports::kWithholdingTemplate);
     }
 };
 

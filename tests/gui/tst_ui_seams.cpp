@@ -128,13 +128,17 @@ private slots:
 
     void fontDialog()
     {
-        QFont given(QStringLiteral("Arial"), 10);
-        QFont chosen(QStringLiteral("Times New Roman"), 12);
-        ui::FontDialog::setNextAnswer(chosen);
-        QCOMPARE(ui::FontDialog::choose(nullptr, given), std::optional<QFont>(chosen));
+        const core::FontSpec given{QFont(QStringLiteral("Arial"), 10), Qt::black, QStringLiteral("clWindowText")};
+        const core::FontSpec answer{QFont(QStringLiteral("Times New Roman"), 12), QColor(0, 0, 0x80)};
+        ui::FontDialog::setNextAnswer(answer);
+        const auto chosen = ui::FontDialog::choose(nullptr, given);
+        QVERIFY(chosen);
+        QCOMPARE(chosen->font, answer.font);
+        QCOMPARE(chosen->color, answer.color);
+        QCOMPARE(core::fontToString(*chosen), QStringLiteral(R"("Times New Roman", 12, [], [clNavy])"));
         QCOMPARE(ui::FontDialog::choose(nullptr, given), std::nullopt);
         QCOMPARE(TestSeams::calls().at(0).kind, QStringLiteral("font"));
-        QCOMPARE(TestSeams::calls().at(0).text, given.toString());
+        QCOMPARE(TestSeams::calls().at(0).text, given.font.toString());
     }
 };
 

@@ -41,8 +41,8 @@ private slots:
         QTest::addColumn<QString>("payee");
         QTest::addColumn<bool>("firstCommitted");
         QTest::addColumn<QString>("message");
-        const QString busy = "Voucher %1 is being paid at another workstation; the ADA was not stored.";
-        const QString paid = "Voucher %1 has already been paid; the ADA was not stored.";
+        const QString busy = "Voucher %1 is being paid at another workstation. The ADA was not stored.";
+        const QString paid = "Voucher %1 is already paid. The ADA was not stored.";
         QTest::newRow("single payee, at once") << "DV-1" << "JUAN CRUZ" << false << busy.arg("DV-1");
         QTest::newRow("single payee, after") << "DV-1" << "JUAN CRUZ" << true << paid.arg("DV-1");
         QTest::newRow("payee line, at once") << "DV-M" << "BEN REYES" << false << busy.arg("DV-M");

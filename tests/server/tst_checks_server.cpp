@@ -78,6 +78,73 @@ private slots:
         second.reset();
         first.reset();
     }
+
+    // Workstation B read the queue before workstation A paid the voucher (or the payee line); B's
+    // check for the same voucher is refused whole, naming A's check.
+    void voucherPaidOnAnotherWorkstation_data()
+    {
+        QTest::addColumn<QString>("dvNum");
+        QTest::addColumn<QString>("payee");
+        QTest::addColumn<QString>("paidLine");   // the payee line A's check pays, if any
+        QTest::newRow("single payee") << "DV-1" << "JUAN CRUZ" << QString();
+        QTest::newRow("one of three payee lines") << "DV-M" << "BEN REYES" << "2";
+    }
+    void voucherPaidOnAnotherWorkstation()
+    {
+        QFETCH(QString, dvNum);
+        QFETCH(QString, payee);
+        QFETCH(QString, paidLine);
+        ServerDatabase server(TestDatabase::FullSchema);
+        auto first = server.connect();
+        auto second = server.connect();
+        addAccount(*first, "LBP", "ACCT-1", "100", "50000.00");
+        addBooklet(*first, "ACCT-1", 1, "0001201", "0001250", QStringLiteral("0001234"));
+        addVoucher(*first, Voucher("DV-1", "JUAN CRUZ"));
+        addVoucher(*first, Voucher("DV-M", "VARIOUS", "600.00"));
+        addPayeeLine(*first, "DV-M", 1, "ANA", pesos("100.00"));
+        addPayeeLine(*first, "DV-M", 2, "Ben Reyes", pesos("200.00"));
+        addPayeeLine(*first, "DV-M", 3, "CARLOS", pesos("300.00"));
+
+        fb::Transaction a(*first), b(*second);
+        QString readA, readB;
+        a.start();
+        const QString numA = checks::drawNextNumber(a, "ACCT-1", readA);
+        checks::issueCheck(a, entry(numA, dvNum, payee), readA);
+        a.commit();
+
+        b.start();
+        const QString numB = checks::drawNextNumber(b, "ACCT-1", readB);
+        QCOMPARE(numB, QStringLiteral("0001236"));
+        try {
+            checks::issueCheck(b, entry(numB, dvNum, payee), readB);
+            QFAIL("the voucher was paid twice");
+        } catch (const fb::Error &e) {
+            QCOMPARE(e.text(), checks::alreadyPaidMessage(dvNum, numA));
+            QVERIFY(e.text().contains(dvNum) && e.text().contains(numA));
+        }
+        b.rollback();
+
+        // Nothing of B's check is stored, and its booklet number is still free.
+        QCOMPARE(count(*second, "CHECKS"), 1);
+        QCOMPARE(count(*second, "TRACKING"), 1);
+        QCOMPARE(scalar(*second, "SELECT LASTNUM FROM BOOKLETS").toString(), numA);
+        QCOMPARE(scalar(*second, "SELECT BALANCE FROM BANKACCOUNTS").toMoney(), pesos("49000.00"));
+        if (paidLine.isEmpty()) {
+            QCOMPARE(scalar(*second, "SELECT CHECKNUM FROM DV WHERE DVNUM = ?", {dvNum}).toString(), numA);
+        } else {
+            QCOMPARE(scalar(*second, "SELECT CHECKNUM FROM DVPAYEES WHERE DVNUM = ? AND LINENUM = 2", {dvNum}).toString(), numA);
+            QCOMPARE(count(*second, "DVPAYEES WHERE CHECKNUM > ''"), 1);
+            QCOMPARE(scalar(*second, "SELECT STATUS FROM DV WHERE DVNUM = ?", {dvNum}).toString(), QStringLiteral("CHECK_PRINTED"));
+            // Another line of the same voucher is still paid as usual.
+            b.start();
+            checks::issueCheck(b, entry(numB, dvNum, "CARLOS"), readB);
+            b.commit();
+            QCOMPARE(scalar(*second, "SELECT CHECKNUM FROM DVPAYEES WHERE DVNUM = ? AND LINENUM = 3", {dvNum}).toString(), numB);
+        }
+
+        second.reset();
+        first.reset();
+    }
 };
 
 QTEST_GUILESS_MAIN(TestChecksServer)

@@ -44,6 +44,7 @@ private slots:
     void bothWays();
     void read_data();
     void read();
+    void changedSystemColourIsWrittenAsTheNewColour();
     void keepsOtherProperties();
     void errors_data();
     void errors();
@@ -114,10 +115,13 @@ void TestFontString::read_data()
                                   << QColor(Qt::black) << R"("Arial", 12, [Italic], [clBlack])";
     QTest::newRow("name in other case") << R"("Arial", 10, [], [CLRED])" << "Arial" << 10 << 0
                                         << QColor(255, 0, 0) << R"("Arial", 10, [], [clRed])";
+    // System colour names are written back as they were read (the name, not its colour).
     QTest::newRow("window text") << R"("Arial", 10, [], [clWindowText])" << "Arial" << 10 << 0
-                                 << QColor(Qt::black) << R"("Arial", 10, [], [clBlack])";
+                                 << QColor(Qt::black) << R"("Arial", 10, [], [clWindowText])";
     QTest::newRow("button face") << R"("Arial", 10, [], [clBtnFace])" << "Arial" << 10 << 0
-                                 << QColor(0xF0, 0xF0, 0xF0) << R"("Arial", 10, [], [$00F0F0F0])";
+                                 << QColor(0xF0, 0xF0, 0xF0) << R"("Arial", 10, [], [clBtnFace])";
+    QTest::newRow("system name in other case") << R"("Arial", 10, [], [CLBTNFACE])" << "Arial" << 10 << 0
+                                               << QColor(0xF0, 0xF0, 0xF0) << R"("Arial", 10, [], [clBtnFace])";
     QTest::newRow("basic colour as number") << R"("Arial", 10, [], [$000000FF])" << "Arial" << 10 << 0
                                             << QColor(255, 0, 0) << R"("Arial", 10, [], [clRed])";
     QTest::newRow("decimal colour") << R"("Arial", 10, [], [32768])" << "Arial" << 10 << 0
@@ -129,6 +133,11 @@ void TestFontString::read_data()
                                               << 0 << QColor(Qt::black) << R"("Arial", 10, [], [clBlack])";
     QTest::newRow("zero size") << R"("Arial", 0, [], [clBlack])" << "Arial" << 10 << 0
                                << QColor(Qt::black) << R"("Arial", 10, [], [clBlack])";
+    // Sizes beyond any printable font are brought into range.
+    QTest::newRow("smallest integer size") << R"("Arial", -2147483648, [], [clBlack])" << "Arial" << -500 << 0
+                                           << QColor(Qt::black) << R"("Arial", -500, [], [clBlack])";
+    QTest::newRow("largest integer size") << R"("Arial", 2147483647, [], [clBlack])" << "Arial" << 500 << 0
+                                          << QColor(Qt::black) << R"("Arial", 500, [], [clBlack])";
 }
 
 void TestFontString::read()
@@ -146,6 +155,16 @@ void TestFontString::read()
     QCOMPARE(styleFlags(read.font), styles);
     QCOMPARE(read.color, color);
     QCOMPARE(core::fontToString(read), written);
+}
+
+// A system colour changed since it was read (a new colour chosen in a designer) is written as
+// the new colour.
+void TestFontString::changedSystemColourIsWrittenAsTheNewColour()
+{
+    FontSpec read = core::fontFromString(R"("Arial", 10, [], [clBtnFace])");
+    QCOMPARE(read.systemColorName, QStringLiteral("clBtnFace"));
+    read.color = QColor(255, 0, 0);
+    QCOMPARE(core::fontToString(read), QStringLiteral(R"("Arial", 10, [], [clRed])"));
 }
 
 void TestFontString::keepsOtherProperties()

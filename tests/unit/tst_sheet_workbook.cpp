@@ -4,6 +4,7 @@
 #include "sheet/Workbook.h"
 
 #include <QJsonArray>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -493,6 +494,68 @@ private slots:
         const auto values = workbookcheck::libreOfficeValues(path(QStringLiteral("office-out.xlsx")), &error);
         QVERIFY2(!values.isEmpty(), qPrintable(error));
         QCOMPARE(Money::parse(values.value(QStringLiteral("Sheet2")).value(8).value(6)).value(), money("30.30"));
+    }
+
+    // A workbook as other spreadsheet programs write it: shared formulas, formatted (rich) and
+    // inline texts, cached values, a calculation chain, booleans and errors, two selected sheets.
+    // It is read, changed and saved into a consistent package.
+    void foreignWorkbook()
+    {
+        if (!workbookcheck::hasOpenpyxl())
+            QSKIP("python3 with openpyxl is not installed");
+        const QString made = path(QStringLiteral("foreign.xlsx"));
+
+        QCOMPARE(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                                   {QStringLiteral(PAYTROVE_SOURCE_DIR "/tests/unit/sheet_foreign_workbook.py"), made}),
+                 0);
+
+        Workbook wb = Workbook::open(made);
+        Worksheet &data = wb.sheet(QStringLiteral("data"));
+        QCOMPARE(data.text("A1"), QStringLiteral("Plain"));
+        QCOMPARE(data.text("A2"), QStringLiteral("Rich text"));
+        QCOMPARE(data.text("A3"), QStringLiteral("Inline"));
+        QCOMPARE(data.text("C1"), QStringLiteral("=B1*2"));
+        QCOMPARE(data.text("C4"), QStringLiteral("=B4*2"));
+        QCOMPARE(data.text("E1"), QStringLiteral("TRUE"));
+        QCOMPARE(data.text("E2"), QStringLiteral("#DIV/0!"));
+        QCOMPARE(data.text("F1"), QStringLiteral("03/15/2023"));
+        QCOMPARE(wb.activeSheet().name(), QStringLiteral("Other"));
+
+        wb.copySheet(0, 2, QStringLiteral("Copy"));
+        data.moveRows(1, 4, 11);
+        wb.renameSheet(0, QStringLiteral("Data 2"));
+        wb.save(path(QStringLiteral("foreign-out.xlsx")));
+
+        Workbook back = Workbook::open(path(QStringLiteral("foreign-out.xlsx")));
+        QCOMPARE(back.sheet(QStringLiteral("Other")).text("A1"), QStringLiteral("='Data 2'!C13+1"));
+        QCOMPARE(back.sheet(QStringLiteral("Data 2")).text("C13"), QStringLiteral("=B13*2"));
+        QCOMPARE(back.sheet(QStringLiteral("Data 2")).text("A12"), QStringLiteral("Rich text"));
+        QCOMPARE(back.sheet(QStringLiteral("Copy")).text("C3"), QStringLiteral("=B3*2"));
+
+        // The package: no calculation chain left; only the active sheet selected; every part
+        // listed with a content type; openpyxl reads it without a warning.
+
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(PAYTROVE_SOURCE_DIR "/tests/unit/sheet_package_check.py"), path(QStringLiteral("foreign-out.xlsx"))});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        const QString workbookXml = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(workbookXml.contains(QStringLiteral("fullCalcOnLoad=\"1\"")), qPrintable(workbookXml));
+        QVERIFY2(workbookXml.contains(QStringLiteral("'Data 2'!$A$1:$C$5")), qPrintable(workbookXml));
+        const QJsonObject d = openpyxl(QStringLiteral("foreign-out.xlsx"));
+        QVERIFY(!d.isEmpty());
+        QCOMPARE(strings(d["sheets"]), QStringList({"Data 2", "Other", "Copy"}));
+        QCOMPARE(strings(d["data"]["Copy"]["merged"]), QStringList{"A5:C5"});
+        QCOMPARE(cell(d, "Data 2", "F11")["t"].toString(), QStringLiteral("date"));
+
+        if (workbookcheck::soffice().isEmpty())
+            return;
+        QString error;
+        const auto values = workbookcheck::libreOfficeValues(path(QStringLiteral("foreign-out.xlsx")), &error);
+        QVERIFY2(!values.isEmpty(), qPrintable(error));
+        QCOMPARE(values.value(QStringLiteral("Other")).value(0).value(0), QStringLiteral("7"));
+        QCOMPARE(values.value(QStringLiteral("Copy")).value(3).value(2), QStringLiteral("8"));
     }
 
     // A workbook that is no zip package, or missing, is reported with its path.

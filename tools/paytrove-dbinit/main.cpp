@@ -7,7 +7,6 @@
 // A name without a host part opens with the embedded engine (any password is accepted there);
 // "host:/path" goes to the server. The password may also come from the environment variable
 // ISC_PASSWORD, which keeps it out of the process list.
-#include "data/BaseDatabase.h"
 #include "data/DatabaseSetup.h"
 #include "data/Settings.h"
 #include "fb/Database.h"
@@ -77,8 +76,7 @@ int main(int argc, char *argv[])
             if (parser.isSet(demoOption)) {
                 data::createDemoDatabase(name, user, password);
             } else {
-                fb::Database db;
-                data::createBaseDatabase(db, name, user, password);
+                data::createBaseDatabaseFile(name, user, password);
             }
             std::printf("Created %s%s.\n", qPrintable(name),
                         parser.isSet(demoOption) ? " with the demo data" : "");

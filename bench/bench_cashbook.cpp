@@ -1,0 +1,96 @@
+// Builds the cash book of an account holding 100,000 checks and 10,000 bank transactions, against
+// one SELECT of those same rows (read column by column as the book reads them), on an embedded
+// database that also holds as many rows of another account. Prints the median times and their
+// ratio (goal: within 3x); asserts nothing.
+#include "BenchUtil.h"
+#include "TestDatabase.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+#include "reports/CashBook.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+
+const char *const kBank = "LBP";
+const char *const kAcct = "0012-3456-78";
+const char *const kOther = "0012-9999-01";
+
+// Checks and transactions of one account over two years, inserted by the server itself.
+void fill(fb::Database &db, const char *acct, const char *prefix)
+{
+    fb::Transaction tr(db);
+    tr.start();
+    tr.execute(QStringLiteral(
+                   "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
+                   "WHILE (I < 100000) DO BEGIN "
+                   "INSERT INTO CHECKS (CHECKNUM, BANKCODE, ACCTNUM, CHECKDATE, PAYEE, AMOUNT, STATUS) "
+                   "VALUES ('%1' || LPAD(:I, 9, '0'), '%2', '%3', DATEADD(MOD(:I, 730) DAY TO DATE '2023-01-01'), "
+                   "'JUAN DELA CRUZ', 1000 + MOD(:I, 997) / 100.00, ''); "
+                   "I = I + 1; END "
+                   "I = 0; "
+                   "WHILE (I < 10000) DO BEGIN "
+                   "INSERT INTO BANKTRANS (BANKCODE, ACCTNUM, TRANDATE, LINENUM, TRANCODE, DEBIT, CREDIT, REMARKS) "
+                   "VALUES ('%2', '%3', DATEADD(MOD(:I, 730) DAY TO DATE '2023-01-01'), 1, 'DEPO', "
+                   "25000 + MOD(:I, 89) / 100.00, MOD(:I, 7), 'Deposit'); "
+                   "I = I + 1; END "
+                   "END")
+                   .arg(QLatin1String(prefix), QLatin1String(kBank), QLatin1String(acct)));
+    tr.execute(QStringLiteral("INSERT INTO BANKACCOUNTS (BANKCODE, ACCTNUM, DESCRIPTION, BEGBAL, BEGBALDATE) "
+                              "VALUES (?, ?, 'General Fund', 5000000, ?)"),
+               {QString::fromLatin1(kBank), QString::fromLatin1(acct), QDate(2023, 1, 1)});
+    tr.commit();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    TestDatabase t(TestDatabase::FullSchema);
+    fb::Database &db = t.db();
+    std::printf("filling two accounts of 100000 checks and 10000 bank transactions each...\n");
+    fill(db, kAcct, "A");
+    fill(db, kOther, "B");
+
+    const QString bank = QString::fromLatin1(kBank), acct = QString::fromLatin1(kAcct);
+    fb::Transaction tr(db);
+    reports::CashBook book;
+    const auto build = [&] {
+        tr.start();
+        book = reports::buildCashBook(tr, bank, acct);
+        tr.commit();
+    };
+    qsizetype selected = 0;
+    const auto select = [&] {
+        tr.start();
+        fb::Query q(tr, QStringLiteral("SELECT CHECKDATE, CHECKNUM, PAYEE, AMOUNT, CAST(NULL AS NUMERIC(18,2)) "
+                                       "FROM CHECKS WHERE BANKCODE = ? AND ACCTNUM = ? AND CHECKDATE >= ? "
+                                       "UNION ALL SELECT TRANDATE, NULL, REMARKS, CREDIT, DEBIT FROM BANKTRANS "
+                                       "WHERE BANKCODE = ? AND ACCTNUM = ? AND TRANDATE >= ?"),
+                    {bank, acct, QDate(2023, 1, 1), bank, acct, QDate(2023, 1, 1)});
+        selected = 0;
+        while (q.next()) {
+            q[0].toDate();
+            q[1].toString();
+            q[2].toString();
+            q[3].toMoney();
+            q[4].toMoney();
+            ++selected;
+        }
+        tr.commit();
+    };
+    build();   // warm the page cache for both
+    select();
+
+    const int runs = 9;
+    const double selectMs = bench::medianMs(runs, select);
+    const double buildMs = bench::medianMs(runs, build);
+    std::printf("rows: select %lld, cash book %lld (ending balance %s)\n", static_cast<long long>(selected),
+                static_cast<long long>(book.rows.size()), qPrintable(book.endingBalance.toNumberString()));
+    std::printf("one SELECT of the rows: %.1f ms\n", selectMs);
+    std::printf("cash book built:        %.1f ms\n", buildMs);
+    std::printf("ratio: %.2fx (goal: within 3x)\n", buildMs / selectMs);
+    return 0;
+}

@@ -1,0 +1,80 @@
+#include "reports/ReportParts.h"
+#include "reports/WorkbookDelivery.h"
+#include "sheet/Workbook.h"
+#include "ui/MessageBox.h"
+#include <QLabel>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace reports {
+
+ReportFrame makeReportFrame(QWidget *window, const QString &caption)
+{
+    window->setWindowFlag(Qt::Window);
+    window->setWindowTitle(caption);
+    ReportFrame f;
+    f.layout = new QVBoxLayout(window);
+    f.layout->setContentsMargins(0, 0, 0, 0);
+    f.stack = new QStackedWidget(window);
+    f.stack->setObjectName(QStringLiteral("PageControl1"));
+    f.layout->addWidget(f.stack);
+    f.selection = new QWidget;
+    f.selection->setObjectName(QStringLiteral("tsSelect"));
+    f.selectionLayout = new QVBoxLayout(f.selection);
+    f.record = new QWidget;
+    f.record->setObjectName(QStringLiteral("tsRecord"));
+    f.recordLayout = new QVBoxLayout(f.record);
+    f.stack->addWidget(f.selection);
+    f.stack->addWidget(f.record);
+    return f;
+}
+
+QListWidget *captionedList(QBoxLayout *layout, const QString &caption, const QString &objectName)
+{
+    auto *column = new QVBoxLayout;
+    auto *label = new QLabel(caption);
+    auto *list = new QListWidget;
+    list->setObjectName(objectName);
+    list->setAccessibleName(caption);
+    label->setBuddy(list);
+    column->addWidget(label);
+    column->addWidget(list);
+    layout->addLayout(column);
+    return list;
+}
+
+QLabel *totalLabel(QWidget *parent, const QString &objectName, const QString &accessibleName)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setAccessibleName(accessibleName);
+    QFont f = label->font();
+    f.setFamily(QStringLiteral("Monospace"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setBold(true);
+    label->setFont(f);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QString exportFromTemplate(QWidget *parent, const QString &templateName, const QString &missingMessage,
+                           const QString &outputName, const std::function<void(sheet::Workbook &)> &fill)
+{
+    const QString templatePath = existingTemplate(templateName);
+    if (templatePath.isEmpty()) {
+        ui::MessageBox::error(parent, missingMessage);
+        return {};
+    }
+    try {
+        sheet::Workbook book = sheet::Workbook::open(templatePath);
+        fill(book);
+        return deliverWorkbook(parent, book, outputName);
+    } catch (const sheet::Error &e) {
+        ui::MessageBox::error(parent, e.message());
+        return {};
+    }
+}
+
+} // namespace reports

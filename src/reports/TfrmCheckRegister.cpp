@@ -1,0 +1,172 @@
+#include "reports/TfrmCheckRegister.h"
+#include "data/Settings.h"
+#include "reports/ReportParts.h"
+#include "reports/WorkbookDelivery.h"
+#include "sheet/Workbook.h"
+#include "ui/MessageBox.h"
+#include "ui/PageSwitcher.h"
+#include "ui/ReportSelection.h"
+#include "ui/RowTableModel.h"
+#include "ui/RunTransaction.h"
+#include "ui/WindowParts.h"
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTableView>
+
+namespace reports {
+
+namespace {
+
+using Kind = ui::RowTableModel::Kind;
+namespace keys = data::settings;
+
+} // namespace
+
+TfrmCheckRegister::TfrmCheckRegister(fb::Database &db, QWidget *parent) : QWidget(parent), m_tr(db)
+{
+    const ReportFrame frame = makeReportFrame(this, QStringLiteral("Check Register"));
+    resize(820, 560);
+    m_pages = std::make_unique<ui::ReportPages>(this, frame.layout, frame.stack, frame.selection, frame.record);
+    m_actExport = m_pages->addRecordAction(QStringLiteral("btnExport"), QStringLiteral("Export"),
+                                           style()->standardIcon(QStyle::SP_DialogSaveButton));
+
+    auto *lists = new QHBoxLayout;
+    m_lstYear = captionedList(lists, QStringLiteral("Year"), QStringLiteral("lstYear"));
+    m_lstMonth = captionedList(lists, QStringLiteral("Month"), QStringLiteral("lstMonth"));
+    m_lstAcct = captionedList(lists, QStringLiteral("Account"), QStringLiteral("lstAcct"));
+    m_lstYear->setMaximumWidth(80);
+    m_lstMonth->setMaximumWidth(120);
+    m_lstMonth->addItems(ui::monthNames());
+    m_years = new ui::YearList(m_lstYear, ui::YearList::Mode::Fixed);
+    auto *basedOn = new QGroupBox(QStringLiteral("Based on"), frame.selection);
+    basedOn->setObjectName(QStringLiteral("grpBasedOn"));
+    m_rbCheckDate = new QRadioButton(QStringLiteral("Check Date"), basedOn);
+    m_rbCheckDate->setObjectName(QStringLiteral("rbCheckDate"));
+    m_rbCheckDate->setChecked(true);
+    m_rbReleaseDate = new QRadioButton(QStringLiteral("Release Date"), basedOn);
+    m_rbReleaseDate->setObjectName(QStringLiteral("rbReleaseDate"));
+    auto *basedOnLayout = new QVBoxLayout(basedOn);
+    basedOnLayout->addWidget(m_rbCheckDate);
+    basedOnLayout->addWidget(m_rbReleaseDate);
+    auto *btnGenerate = new QPushButton(QStringLiteral("Generate"), frame.selection);
+    btnGenerate->setObjectName(QStringLiteral("btnGenerate"));
+    btnGenerate->setAccessibleName(QStringLiteral("Generate"));
+    auto *side = new QVBoxLayout;
+    side->addWidget(basedOn);
+    side->addWidget(btnGenerate);
+    side->addStretch();
+    lists->addLayout(side);
+    frame.selectionLayout->addLayout(lists);
+
+    m_lblPeriod = new QLabel(frame.record);
+    m_lblPeriod->setObjectName(QStringLiteral("lblPeriod"));
+    m_lblPeriod->setAccessibleName(QStringLiteral("Period"));
+    m_lblAccount = new QLabel(frame.record);
+    m_lblAccount->setObjectName(QStringLiteral("lblAccount"));
+    m_lblAccount->setAccessibleName(QStringLiteral("Account"));
+    auto *captions = new QHBoxLayout;
+    for (QLabel *l : {m_lblPeriod, m_lblAccount}) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        captions->addWidget(l);
+    }
+    captions->addStretch();
+    m_grid = new QTableView(frame.record);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setAccessibleName(QStringLiteral("Check Register"));
+    using ui::gridColumn;
+    m_rows = new ui::RowTableModel({gridColumn(QStringLiteral("CheckNum"), 100),
+                                    gridColumn(QStringLiteral("Date"), 85, Kind::Date),
+                                    gridColumn(QStringLiteral("Payee"), 340),
+                                    gridColumn(QStringLiteral("Amount"), 110, Kind::Money),
+                                    gridColumn(QStringLiteral("Particulars"), 0),
+                                    gridColumn(QStringLiteral("DVNum"), 0),
+                                    gridColumn(QStringLiteral("RespCenter"), 0),
+                                    gridColumn(QStringLiteral("ReleaseDate"), 0, Kind::Date),
+                                    gridColumn(QStringLiteral("Status"), 0)},
+                                   this);
+    ui::setUpListGrid(m_grid, m_rows);
+    for (const char *hidden : {"Particulars", "DVNum", "RespCenter", "ReleaseDate", "Status"})
+        m_grid->setColumnHidden(m_rows->columnIndex(QLatin1String(hidden)), true);
+    m_lblTotal = totalLabel(frame.record, QStringLiteral("lblTotal"), QStringLiteral("Total"));
+    auto *total = new QHBoxLayout;
+    total->addStretch();
+    total->addWidget(new QLabel(QStringLiteral("Total"), frame.record));
+    total->addWidget(m_lblTotal);
+    frame.recordLayout->addLayout(captions);
+    frame.recordLayout->addWidget(m_grid);
+    frame.recordLayout->addLayout(total);
+
+    connect(btnGenerate, &QPushButton::clicked, this, &TfrmCheckRegister::btnGenerateClick);
+    connect(m_actExport, &QAction::triggered, this, &TfrmCheckRegister::btnExportClick);
+}
+
+TfrmCheckRegister::~TfrmCheckRegister() = default;
+
+void TfrmCheckRegister::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmCheckRegister::FormShow()
+{
+    QStringList accounts;
+    if (ui::runTransaction(this, m_tr, [&] { accounts = ui::accountLines(m_tr); })) {
+        m_lstAcct->clear();
+        m_lstAcct->addItems(accounts);
+    }
+    m_years->fill(&keys::kRciYear);
+    ui::restorePosition(m_lstMonth, keys::kRciMonth);
+    ui::restorePosition(m_lstAcct, keys::kRciAcct);
+}
+
+void TfrmCheckRegister::btnGenerateClick()
+{
+    const int year = m_years->selectedYear();
+    const int month = m_lstMonth->currentRow();
+    const QListWidgetItem *account = m_lstAcct->currentItem();
+    if (!account) {
+        ui::MessageBox::error(this, QStringLiteral("Choose an account."));
+        return;
+    }
+    if (year <= 0 || month < 0)
+        return;
+    const ui::Period period = ui::monthPeriod(year, month + 1);
+    const DateBasis basis = m_rbReleaseDate->isChecked() ? DateBasis::ReleaseDate : DateBasis::CheckDate;
+    CheckRegister reg;
+    if (!ui::runTransaction(this, m_tr, [&] {
+            reg = generateCheckRegister(m_tr, period, ui::splitAccountLine(account->text()), basis);
+        }))
+        return;
+    m_register = reg;
+    m_lblPeriod->setText(period.caption);
+    m_lblAccount->setText(account->text());
+    m_rows->clear();
+    for (const RegisterRow &r : std::as_const(m_register.rows))
+        m_rows->appendRow({r.checkNum, r.date, r.payee, r.amount ? QVariant::fromValue(*r.amount) : QVariant(),
+                           r.particulars, r.dvNum, r.respCenter, r.releaseDate, r.status});
+    m_lblTotal->setText(m_register.total.toNumberString());
+    m_pages->showRecord();
+    if (m_rows->rowCount() > 0)
+        m_grid->setCurrentIndex(m_rows->index(0, 0));
+}
+
+void TfrmCheckRegister::btnExportClick()
+{
+    const QString caption = m_lblAccount->text();
+    exportFromTemplate(this, QStringLiteral("check register.xlsx"), QStringLiteral("Check Register Template is missing."),
+                       datedOutputName(QStringLiteral("check register")), [&](sheet::Workbook &book) {
+                           writeCheckRegisterSheet(book.sheet(QStringLiteral("Sheet1")), m_register, caption);
+                       });
+}
+
+} // namespace reports

@@ -1,0 +1,161 @@
+#include "reports/TfrmUnreleasedChecks.h"
+#include "data/Settings.h"
+#include "reports/ReportParts.h"
+#include "reports/WorkbookDelivery.h"
+#include "sheet/Output.h"
+#include "sheet/Workbook.h"
+#include "ui/MessageBox.h"
+#include "ui/PageSwitcher.h"
+#include "ui/RowTableModel.h"
+#include "ui/RunTransaction.h"
+#include "ui/WindowParts.h"
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTableView>
+
+namespace reports {
+
+namespace {
+
+using Kind = ui::RowTableModel::Kind;
+namespace keys = data::settings;
+
+const QString kTemplate = QStringLiteral("template unreleased checks.xlsx");
+
+} // namespace
+
+TfrmUnreleasedChecks::TfrmUnreleasedChecks(fb::Database &db, QWidget *parent) : QWidget(parent), m_tr(db)
+{
+    const ReportFrame frame = makeReportFrame(this, QStringLiteral("Unreleased Checks"));
+    resize(900, 560);
+    m_pages = std::make_unique<ui::ReportPages>(this, frame.layout, frame.stack, frame.selection, frame.record);
+    m_actExport = m_pages->addRecordAction(QStringLiteral("btnExport"), QStringLiteral("Export"),
+                                           style()->standardIcon(QStyle::SP_DialogSaveButton));
+
+    auto *lists = new QHBoxLayout;
+    m_lstYear = captionedList(lists, QStringLiteral("Year"), QStringLiteral("lstYear"));
+    m_lstMonth = captionedList(lists, QStringLiteral("Month"), QStringLiteral("lstMonth"));
+    m_lstAcct = captionedList(lists, QStringLiteral("Account"), QStringLiteral("lstAcct"));
+    m_lstYear->setMaximumWidth(80);
+    m_lstMonth->setMaximumWidth(120);
+    m_lstMonth->addItems(ui::monthNames());
+    m_years = new ui::YearList(m_lstYear, ui::YearList::Mode::Scrolling);
+    ui::savePositionOnClick(m_lstYear, keys::kUnreleasedYear);
+    ui::savePositionOnClick(m_lstMonth, keys::kUnreleasedMonth);
+    ui::savePositionOnClick(m_lstAcct, keys::kUnreleasedAcct);
+    auto *btnRetrieve = new QPushButton(QStringLiteral("Retrieve"), frame.selection);
+    btnRetrieve->setObjectName(QStringLiteral("btnRetrieve"));
+    btnRetrieve->setAccessibleName(QStringLiteral("Retrieve"));
+    auto *side = new QVBoxLayout;
+    side->addStretch();
+    side->addWidget(btnRetrieve);
+    lists->addLayout(side);
+    frame.selectionLayout->addLayout(lists);
+
+    m_lblHeading = new QLabel(frame.record);
+    m_lblHeading->setObjectName(QStringLiteral("lblHeading"));
+    m_lblHeading->setAccessibleName(QStringLiteral("Heading"));
+    QFont heading = m_lblHeading->font();
+    heading.setBold(true);
+    heading.setPointSize(heading.pointSize() + 2);
+    m_lblHeading->setFont(heading);
+    m_grid = new QTableView(frame.record);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setAccessibleName(QStringLiteral("Unreleased Checks"));
+    using ui::gridColumn;
+    m_rows = new ui::RowTableModel({gridColumn(QStringLiteral("CheckNum"), 100),
+                                    gridColumn(QStringLiteral("Date"), 85, Kind::Date, false, QStringLiteral("Check Date")),
+                                    gridColumn(QStringLiteral("Payee"), 240),
+                                    gridColumn(QStringLiteral("Particulars"), 280),
+                                    gridColumn(QStringLiteral("Amount"), 110, Kind::Money),
+                                    gridColumn(QStringLiteral("DVNum"), 0),
+                                    gridColumn(QStringLiteral("RespCenter"), 0),
+                                    gridColumn(QStringLiteral("ReleaseDate"), 0, Kind::Date),
+                                    gridColumn(QStringLiteral("Status"), 0),
+                                    gridColumn(QStringLiteral("ReceivedBy"), 0)},
+                                   this);
+    ui::setUpListGrid(m_grid, m_rows);
+    for (const char *hidden : {"DVNum", "RespCenter", "ReleaseDate", "Status", "ReceivedBy"})
+        m_grid->setColumnHidden(m_rows->columnIndex(QLatin1String(hidden)), true);
+    m_lblTotal = totalLabel(frame.record, QStringLiteral("lblTotal"), QStringLiteral("Total"));
+    auto *total = new QHBoxLayout;
+    total->addStretch();
+    total->addWidget(new QLabel(QStringLiteral("Total"), frame.record));
+    total->addWidget(m_lblTotal);
+    frame.recordLayout->addWidget(m_lblHeading);
+    frame.recordLayout->addWidget(m_grid);
+    frame.recordLayout->addLayout(total);
+
+    connect(btnRetrieve, &QPushButton::clicked, this, &TfrmUnreleasedChecks::btnRetrieveClick);
+    connect(m_actExport, &QAction::triggered, this, &TfrmUnreleasedChecks::btnExportClick);
+}
+
+TfrmUnreleasedChecks::~TfrmUnreleasedChecks() = default;
+
+void TfrmUnreleasedChecks::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmUnreleasedChecks::FormShow()
+{
+    QStringList accounts;
+    if (ui::runTransaction(this, m_tr, [&] { accounts = ui::accountLines(m_tr); })) {
+        m_lstAcct->clear();
+        m_lstAcct->addItems(accounts);
+    }
+    m_years->fill(&keys::kUnreleasedYear);
+    ui::restorePosition(m_lstMonth, keys::kUnreleasedMonth);
+    ui::restorePosition(m_lstAcct, keys::kUnreleasedAcct);
+}
+
+void TfrmUnreleasedChecks::btnRetrieveClick()
+{
+    const int year = m_years->selectedYear();
+    const int month = m_lstMonth->currentRow() + 1;
+    const QListWidgetItem *account = m_lstAcct->currentItem();
+    if (!account) {
+        ui::MessageBox::error(this, QStringLiteral("Choose an account."));
+        return;
+    }
+    if (year <= 0 || month <= 0)
+        return;
+    const ui::AccountLine line = ui::splitAccountLine(account->text());
+    UnreleasedChecks checks;
+    if (!ui::runTransaction(this, m_tr, [&] { checks = unreleasedChecks(m_tr, year, month, line); }))
+        return;
+    m_checks = checks;
+    m_year = year;
+    m_month = month;
+    m_account = line;
+    m_lblHeading->setText(unreleasedHeading(year, month, QDate::currentDate()));
+    m_rows->clear();
+    for (const UnreleasedCheck &c : std::as_const(m_checks.rows))
+        m_rows->appendRow({c.checkNum, c.date, c.payee, c.particulars,
+                           c.amount ? QVariant::fromValue(*c.amount) : QVariant(), c.dvNum, c.respCenter,
+                           c.releaseDate, c.status, c.receivedBy});
+    m_lblTotal->setText(m_checks.total.toNumberString());
+    m_pages->showRecord();
+    if (m_rows->rowCount() > 0)
+        m_grid->setCurrentIndex(m_rows->index(0, 0));
+}
+
+void TfrmUnreleasedChecks::btnExportClick()
+{
+    const QString header1 = data::Settings::read(keys::kHeader1);
+    exportFromTemplate(this, kTemplate,
+                       QStringLiteral("The system cannot find the file \"%1\".")
+                           .arg(QDir::toNativeSeparators(QDir(sheet::templatesFolder()).filePath(kTemplate))),
+                       unreleasedOutputName(m_year, m_month), [&](sheet::Workbook &book) {
+                           writeUnreleasedSheet(book.sheet(0), m_checks, header1, m_year, m_month, m_account);
+                       });
+}
+
+} // namespace reports
