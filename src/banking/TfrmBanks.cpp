@@ -4,6 +4,7 @@
 #include "core/Text.h"
 #include "fb/Statement.h"
 #include "layout/LayoutRecords.h"
+#include "layout/TfrmAlignment.h"
 #include "layout/TfrmCheckConfig.h"
 #include "layout/TfrmCheckConfig2.h"
 #include "ui/DialogSeam.h"
@@ -119,6 +120,7 @@ TfrmBanks::TfrmBanks(fb::Database &db, QWidget *parent)
     connect(m_ui->lstFormats, &QListWidget::itemDoubleClicked, this, &TfrmBanks::lstFormatsDblClick);
     connect(m_ui->Button1, &QPushButton::clicked, this, &TfrmBanks::Button1Click);
     connect(m_ui->BitBtn1, &QPushButton::clicked, this, &TfrmBanks::BitBtn1Click);
+    connect(m_ui->btnAlignment, &QPushButton::clicked, this, &TfrmBanks::btnAlignmentClick);
 
     // The signatory grid and the balance fields follow the current account.
     connect(m_ui->grdAccounts->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -452,6 +454,19 @@ void TfrmBanks::btnDeleteClick()
 void TfrmBanks::Button1Click()
 {
     runBankLayoutDialog(m_ui->edtBankName->text(), m_bankLayout, m_bankFonts);
+}
+
+// The printer alignment, its test page showing the layout of the account shown (the built-in
+// layout without one).
+void TfrmBanks::btnAlignmentClick()
+{
+    layout::LayoutRecord account;
+    if (m_shownAccount.isValid()) {
+        account.checkConfig = m_accounts->value(m_shownAccount.row(), QStringLiteral("CheckConfig")).toString();
+        account.checkFonts = m_accounts->value(m_shownAccount.row(), QStringLiteral("CheckFonts")).toString();
+    }
+    layout::TfrmAlignment dialog(account, std::nullopt, this);
+    ui::execDialog(dialog);
 }
 
 void TfrmBanks::BitBtn1Click()

@@ -48,6 +48,7 @@ private:
     void lstFormatsDblClick();
     void Button1Click();
     void BitBtn1Click();
+    void btnAlignmentClick();
 
     // The record page: cleared for mode "ADD", loaded from the database for mode "UPDATE". False
     // when the bank could not be read; the list page stays then.

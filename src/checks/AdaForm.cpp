@@ -2,6 +2,7 @@
 #include "core/AmountWords.h"
 #include "core/Text.h"
 #include "data/Settings.h"
+#include "print/Alignment.h"
 #include "print/PrintOutput.h"
 
 #include <QFont>
@@ -157,7 +158,9 @@ print::Report adaFormReport(const AdaFormTexts &t, const QString &adaNum, core::
 void previewAdaForm(QWidget *parent, const QString &adaNum, core::Money amount)
 {
     const print::Report report = adaFormReport(AdaFormTexts::fromSettings(), adaNum, amount);
-    print::PrintOutput::preview(print::layout(report), report.title, print::PrintOutput::Zoom::PageWidth,
+    QList<print::Page> pages = print::layout(report);
+    print::offsetPages(pages, data::Settings::printOffset(data::PrintedStock::Ada));
+    print::PrintOutput::preview(pages, report.title, print::PrintOutput::Zoom::PageWidth,
                                 data::Settings::pdfFolder(), parent);
 }
 

@@ -9,6 +9,7 @@
 #include "fb/Transaction.h"
 #include "layout/LayoutRecords.h"
 #include "print/Code39.h"
+#include "print/Alignment.h"
 #include "print/PrintOutput.h"
 #include "ui/MessageBox.h"
 #include "ui/RunTransaction.h"
@@ -229,10 +230,12 @@ QString readBankName(fb::Transaction &tr, const QString &bankCode)
 }
 
 // Sends the laid-out report to the preview or to the printer (a PDF in the PDF folder when the
-// workstation has no printer), and tells the user what became of it.
-void output(QWidget *parent, const print::Report &report, bool preview)
+// workstation has no printer), moved by this workstation's printer alignment for the stock, and
+// tells the user what became of it.
+void output(QWidget *parent, const print::Report &report, data::PrintedStock stock, bool preview)
 {
-    const QList<print::Page> pages = print::layout(report);
+    QList<print::Page> pages = print::layout(report);
+    print::offsetPages(pages, data::Settings::printOffset(stock));
     const QString folder = data::Settings::pdfFolder();
     if (preview) {
         print::PrintOutput::preview(pages, report.title, print::PrintOutput::Zoom::PageWidth, folder,
@@ -520,7 +523,7 @@ bool printCheck(QWidget *parent, fb::Transaction &tr, const CheckPrintRequest &r
     if (!ui::runTransaction(parent, tr, [&] { data = readCheckPrintData(tr, request); }))
         return false;
     data.fields = fields;
-    output(parent, checkReport(data), preview);
+    output(parent, checkReport(data), data::PrintedStock::Check, preview);
     return true;
 }
 
@@ -533,7 +536,7 @@ bool printDuplicate(QWidget *parent, fb::Transaction &tr, const CheckPrintReques
         // A failure is shown and the lines read so far print.
         ui::runTransaction(parent, tr, [&] { readJournalLines(tr, request.check.dvNum, data.journal); });
     }
-    output(parent, duplicateReport(data), preview);
+    output(parent, duplicateReport(data), data::PrintedStock::Duplicate, preview);
     return true;
 }
 

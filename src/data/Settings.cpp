@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace data {
 
@@ -25,7 +28,49 @@ QString text(const char *latin1)
     return QString::fromLatin1(latin1);
 }
 
+std::pair<TextSetting, TextSetting> offsetKeys(PrintedStock stock)
+{
+    switch (stock) {
+    case PrintedStock::Duplicate:
+        return {settings::kDuplicateOffsetX, settings::kDuplicateOffsetY};
+    case PrintedStock::Ada:
+        return {settings::kAdaOffsetX, settings::kAdaOffsetY};
+    case PrintedStock::Check:
+        break;
+    }
+    return {settings::kCheckOffsetX, settings::kCheckOffsetY};
+}
+
+// Rounded to one decimal and held within the limit; anything but a finite number is 0.
+double offsetMm(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    const double held = std::clamp(value, -Settings::kMaxPrintOffset, Settings::kMaxPrintOffset);
+    return std::round(held * 10) / 10;
+}
+
+double readOffset(const TextSetting &setting)
+{
+    bool ok = false;
+    const double value = Settings::read(setting).trimmed().toDouble(&ok);
+    return ok ? offsetMm(value) : 0;
+}
+
 } // namespace
+
+QPointF Settings::printOffset(PrintedStock stock)
+{
+    const auto [x, y] = offsetKeys(stock);
+    return {readOffset(x), readOffset(y)};
+}
+
+void Settings::writePrintOffset(PrintedStock stock, const QPointF &offset)
+{
+    const auto [x, y] = offsetKeys(stock);
+    write(x, QString::number(offsetMm(offset.x()), 'f', 1));
+    write(y, QString::number(offsetMm(offset.y()), 'f', 1));
+}
 
 QString Settings::filePath()
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/IniFile.h"
 #include <QByteArray>
+#include <QPointF>
 #include <QString>
 #include <optional>
 
@@ -79,7 +80,19 @@ inline constexpr TextSetting kReleaseKey{"SETTINGS", "RELEASEKEY", ""};
 // defaultPdfFolder().
 inline constexpr TextSetting kPdfFolder{"PRINTING", "PDFFOLDER", ""};
 
+// Printer alignment of this workstation: how far each output on pre-printed stock is moved right
+// (X) and down (Y), in millimetres with one decimal; see Settings::printOffset().
+inline constexpr TextSetting kCheckOffsetX{"PRINTER", "CHECKOFFSETX", "0"};
+inline constexpr TextSetting kCheckOffsetY{"PRINTER", "CHECKOFFSETY", "0"};
+inline constexpr TextSetting kDuplicateOffsetX{"PRINTER", "DUPLICATEOFFSETX", "0"};
+inline constexpr TextSetting kDuplicateOffsetY{"PRINTER", "DUPLICATEOFFSETY", "0"};
+inline constexpr TextSetting kAdaOffsetX{"PRINTER", "ADAOFFSETX", "0"};
+inline constexpr TextSetting kAdaOffsetY{"PRINTER", "ADAOFFSETY", "0"};
+
 } // namespace settings
+
+// The outputs printed on pre-printed stock, each with its own printer alignment.
+enum class PrintedStock { Check, Duplicate, Ada };
 
 // The settings file of this workstation: "<folder of the program>/<program>.ini", or the
 // file named by --settings. Every read and write opens and closes the file.
@@ -96,6 +109,13 @@ public:
     // Throw core::IniError, whose message names the file, when it cannot be written.
     static void write(const TextSetting &setting, const QString &value);
     static void write(const IntegerSetting &setting, int value);
+
+    // The printer alignment of an output, millimetres (x right, y down): a value that is not a
+    // number reads as 0, and each is rounded to one decimal and held within kMaxPrintOffset.
+    static constexpr double kMaxPrintOffset = 50.0;
+    static QPointF printOffset(PrintedStock stock);
+    // Writes the offset as read back by printOffset() (rounded and held within the limit).
+    static void writePrintOffset(PrintedStock stock, const QPointF &offsetMm);
 
     // The 32-byte key of the stored administrator password; nothing when BACKUPKEY is
     // missing or is not exactly 64 hexadecimal digits.

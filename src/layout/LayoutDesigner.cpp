@@ -2,7 +2,9 @@
 
 #include "core/Conversion.h"
 #include "data/Settings.h"
+#include "layout/TfrmAlignment.h"
 #include "print/PrintOutput.h"
+#include "ui/DialogSeam.h"
 #include "ui/FontDialog.h"
 #include "ui/MessageBox.h"
 
@@ -178,6 +180,7 @@ LayoutDesigner::LayoutDesigner(LayoutForm form, const QString &designedCaption,
     addButton("btnCopy", QStringLiteral("Copy"), &LayoutDesigner::btnCopyClick);
     addButton("btnPaste", QStringLiteral("Paste"), &LayoutDesigner::btnPasteClick);
     addButton("btnPreview", QStringLiteral("Preview"), &LayoutDesigner::btnPreviewClick);
+    addButton("btnAlignment", QStringLiteral("Alignment"), &LayoutDesigner::btnAlignmentClick);
     buttons->addStretch();
     addButton("btnOK", QStringLiteral("OK"), &LayoutDesigner::btnOKClick)->setDefault(true);
     addButton("btnCancel", QStringLiteral("Cancel"), &QDialog::reject);
@@ -236,13 +239,29 @@ void LayoutDesigner::loadBoxes()
     }
 }
 
-void LayoutDesigner::writeStrings()
+LayoutRecord LayoutDesigner::boxesRecord() const
 {
     CheckPlacements p;
     for (const LayoutBox *b : m_boxes)
         p[b->field()] = {b->pos(), b->fontSpec()};
-    CheckLayout = writeLayoutString(m_form, p);
-    CheckFonts = writeFontList(m_form, p);
+    return {writeLayoutString(m_form, p), writeFontList(m_form, p)};
+}
+
+void LayoutDesigner::writeStrings()
+{
+    const LayoutRecord record = boxesRecord();
+    CheckLayout = record.checkConfig;
+    CheckFonts = record.checkFonts;
+}
+
+void LayoutDesigner::btnAlignmentClick()
+{
+    // The boxes as they stand: an account's layout, or a bank's layout or format over the built-in one.
+    const LayoutRecord record = boxesRecord();
+    const bool account = m_form == LayoutForm::Account;
+    TfrmAlignment dialog(account ? record : LayoutRecord{},
+                         account ? std::nullopt : std::optional<LayoutRecord>(record), this);
+    ui::execDialog(dialog);
 }
 
 void LayoutDesigner::changeFont(LayoutBox *box)

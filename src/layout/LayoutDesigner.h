@@ -82,6 +82,8 @@ protected:
     // Places the boxes from CheckLayout and gives them the fonts of CheckFonts (each only when
     // not empty). A malformed string is reported to the user and leaves the boxes as they were.
     virtual void loadBoxes();
+    // The layout string and font list of the boxes.
+    LayoutRecord boxesRecord() const;
     // Writes CheckLayout and CheckFonts from the boxes.
     void writeStrings();
     // The font dialog with the box's font; on OK the box gets the chosen font, and when it is a
@@ -101,6 +103,8 @@ protected slots:
     void btnPasteClick();
     void btnOKClick();
     void btnPreviewClick();
+    // The printer alignment of this workstation, with a test page of the boxes as they stand.
+    void btnAlignmentClick();
 
 private:
     // The report of "Preview": the sample check on its 210.06 x 101.6 mm page.
