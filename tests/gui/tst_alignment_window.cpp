@@ -1,6 +1,8 @@
 // "Alignment": the offsets of the workstation saved to its settings file and read back, and
-// "Print alignment test", opened from the account designer, showing every field of the layout
-// once where this printer puts it.
+// "Print alignment test", opened from the account designer and from the banks window, showing
+// every field of the layout once where this printer puts it.
+#include "../db/tst_banking_fixture.h"
+#include "banking/TfrmBanks.h"
 #include "checks/AlignmentTest.h"
 #include "checks/CheckPrinting.h"
 #include "data/Settings.h"
@@ -148,6 +150,34 @@ private slots:
         QCOMPARE(count(page, print::ItemKind::Label, QStringLiteral("10")), 2);
         QCOMPARE(count(page, print::ItemKind::Label, QStringLiteral("200")), 2);
         QCOMPARE(count(page, print::ItemKind::Label, QStringLiteral("290")), 1);
+    }
+
+    // From the banks window: the layout of the account shown, with the saved check offset.
+    void testPageFromBanksWindow()
+    {
+        auto t = bankingtest::fullSchemaDatabase();
+        const layout::LayoutRecord record = accountLayout();
+        bankingtest::exec(t->db(), QStringLiteral("INSERT INTO BANK (BANKCODE, BANKNAME) VALUES ('LBP', 'Land Bank')"));
+        bankingtest::exec(t->db(), QStringLiteral("INSERT INTO BANKACCOUNTS (BANKCODE, ACCTNUM, DESCRIPTION, "
+                                                  "CHECKCONFIG, CHECKFONTS) VALUES ('LBP', 'A-1', 'General Fund', ?, ?)"),
+                          {record.checkConfig, record.checkFonts});
+        data::Settings::writePrintOffset(data::PrintedStock::Check, {-1.5, 3});
+        banking::TfrmBanks w(t->db());
+        w.show();
+        doubleClickRow(child<QTableView>(w, "grdBanks"), 0);
+        QCOMPARE(currentPage(w), QStringLiteral("tsRecord"));
+        ui::setNextDialogAction<TfrmAlignment>([](TfrmAlignment &d) { click(d, "btnTest"); });
+        click(w, "btnAlignment");
+        QCOMPARE(seamCalls(), QStringList{QStringLiteral("dialog: layout::TfrmAlignment")});
+        QCOMPARE(PrintOutput::requests().size(), 1);
+
+        const print::Page &page = PrintOutput::requests().first().pages.value(0);
+        const print::Page check = print::layout(checks::alignmentSampleCheck(record, std::nullopt)).first();
+        const QRectF printed = check.named(QStringLiteral("PAYEE")).first().rect;
+        const QPointF offset(print::convert(-1.5, print::Unit::Millimetre, page.unit),
+                             print::convert(3, print::Unit::Millimetre, page.unit));
+        QCOMPARE(page.named(QStringLiteral("PAYEE")).size(), 1);
+        QCOMPARE(page.named(QStringLiteral("PAYEE")).first().rect, printed.translated(offset));
     }
 };
 
