@@ -47,7 +47,7 @@ double offsetMm(double value)
     if (!std::isfinite(value))
         return 0;
     const double held = std::clamp(value, -Settings::kMaxPrintOffset, Settings::kMaxPrintOffset);
-    return std::round(held * 10) / 10;
+    return std::round(held * 10) / 10 + 0.0;   // + 0.0: no "-0.0" in the file
 }
 
 double readOffset(const TextSetting &setting)

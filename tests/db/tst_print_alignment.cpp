@@ -134,8 +134,10 @@ void TestPrintAlignment::offsetRead()
 void TestPrintAlignment::offsetsKeptApart()
 {
     data::Settings::writePrintOffset(PrintedStock::Check, {1.25, -2});
-    data::Settings::writePrintOffset(PrintedStock::Duplicate, {-3.3, 4.4});
+    data::Settings::writePrintOffset(PrintedStock::Duplicate, {-0.04, 4.4});
+    QCOMPARE(data::Settings::read(data::settings::kDuplicateOffsetX), QStringLiteral("0.0"));
     data::Settings::writePrintOffset(PrintedStock::Ada, {70, 0.05});
+    data::Settings::writePrintOffset(PrintedStock::Duplicate, {-3.3, 4.4});
     QCOMPARE(data::Settings::read(data::settings::kCheckOffsetX), QStringLiteral("1.3"));
     QCOMPARE(data::Settings::read(data::settings::kCheckOffsetY), QStringLiteral("-2.0"));
     QCOMPARE(data::Settings::printOffset(PrintedStock::Duplicate), QPointF(-3.3, 4.4));
