@@ -1,7 +1,7 @@
 // The checks of the demo database as they land on paper: for every demo account, a check and a
 // duplicate of a six-digit amount with a long payee, printed to PDF and read back with
-// pdftotext -bbox. No two printed words overlap, nothing leaves the page, and the bars of the
-// bar code stand clear of every word.
+// pdftotext -bbox. No two printed words overlap, nothing leaves the check's band (nor the page),
+// and the bars of the bar code stand clear of every word.
 #include "checks/CheckPrinting.h"
 #include "core/AmountWords.h"
 #include "data/DatabaseSetup.h"
@@ -24,6 +24,7 @@ using print::PrintOutput;
 namespace {
 
 const qreal kPointsPerPixel = 0.75;
+const qreal kMargin = 9.6;   // 0.1 inch in pixels
 
 struct Word {
     QString text;
@@ -151,6 +152,9 @@ void TestCheckPrintDemo::everyAccountPrintsClear()
             if (item.kind == print::ItemKind::Barcode)
                 bars << QRectF(item.rect.topLeft() * kPointsPerPixel, item.rect.size() * kPointsPerPixel);
         QCOMPARE(bars.size(), duplicate ? 0 : 1);
+        for (const QRectF &b : bars)
+            QVERIFY(QRectF(kMargin, kMargin, 775, 278).contains(b.topLeft() / kPointsPerPixel)
+                    && QRectF(kMargin, kMargin, 775, 278).contains(b.bottomRight() / kPointsPerPixel));
 
         // The same print on paper (the PDF folder, as on a workstation without a printer).
         PrintOutput::clearRequests();
@@ -170,11 +174,15 @@ void TestCheckPrintDemo::everyAccountPrintsClear()
         QVERIFY2(text.contains(QStringLiteral("888,888.88")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("NUEVA ECIJA")), qPrintable(text));
 
-        const QRectF sheet(QPointF(0, 0), paper);
+        // Everything on the check's print band (the check stock), or on the duplicate's title band
+        // (above the journal lines).
+        const QRectF band = duplicate ? QRectF(kMargin, 0, 784, 219) : QRectF(kMargin, kMargin, 775, 278);
+        const QRectF sheet = QRectF(band.topLeft() * kPointsPerPixel, band.size() * kPointsPerPixel)
+                                 .intersected(QRectF(QPointF(0, 0), paper));
         QList<QRectF> boxes = bars;
         QStringList names(bars.size(), QStringLiteral("bar code"));
         for (const Word &w : words) {
-            QVERIFY2(sheet.contains(w.box), qPrintable(QStringLiteral("%1: %2 leaves the page").arg(output, w.text)));
+            QVERIFY2(sheet.contains(w.box), qPrintable(QStringLiteral("%1: %2 leaves the band").arg(output, w.text)));
             boxes << w.box;
             names << w.text;
         }
