@@ -14,6 +14,7 @@
 #include "tst_rci_fixture.h"
 #include "ui/ReportSelection.h"
 #include "ui/RowTableModel.h"
+#include "WorkbookCheck.h"
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -50,42 +51,15 @@ ToolRun runTool(const QStringList &args)
     return run;
 }
 
-// A CSV file as lines of fields (quoted fields may hold commas, quotes and line breaks).
+// A CSV file as lines of fields (the test's texts hold commas and quotes, no line breaks).
 QList<QStringList> readCsv(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    const QString text = QString::fromUtf8(f.readAll());
     QList<QStringList> lines;
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-                field += u'"';
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            fields << field;
-            field.clear();
-        } else if (c == u'\n') {
-            fields << field;
-            lines << fields;
-            fields.clear();
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
+    for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        lines << workbookcheck::csvFields(line);
     return lines;
 }
 

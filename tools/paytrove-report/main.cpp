@@ -182,6 +182,7 @@ private:
     QString value(const char *option) const { return m_parser.value(QLatin1String(option)); }
     bool isSet(const char *option) const { return m_parser.isSet(QLatin1String(option)); }
     PeriodChoice period() const;
+    PeriodChoice month() const;   // a report by month only
     ui::Period uiPeriod(const PeriodChoice &p) const;
     QString account() const;
     reports::DateBasis basis() const;
@@ -227,6 +228,14 @@ PeriodChoice Run::period() const
         if (p.from > p.to)
             fail(QStringLiteral("--from %1 is after --to %2").arg(value("from"), value("to")));
     }
+    return p;
+}
+
+PeriodChoice Run::month() const
+{
+    const PeriodChoice p = period();
+    if (p.kind != PeriodChoice::Kind::Month)
+        fail(QStringLiteral("%1 needs --month").arg(m_kind.name));
     return p;
 }
 
@@ -421,9 +430,7 @@ Result Run::cashbook()
 Result Run::checkRegister()
 {
     using namespace reports;
-    const PeriodChoice p = period();
-    if (p.kind != PeriodChoice::Kind::Month)
-        fail(QStringLiteral("register needs --month"));
+    const PeriodChoice p = month();
     const QString caption = account();
     auto reg = std::make_shared<CheckRegister>(
         generateCheckRegister(m_tr, uiPeriod(p), ui::splitAccountLine(caption), basis()));
@@ -442,9 +449,7 @@ Result Run::checkRegister()
 Result Run::unreleased()
 {
     using namespace reports;
-    const PeriodChoice p = period();
-    if (p.kind != PeriodChoice::Kind::Month)
-        fail(QStringLiteral("unreleased needs --month"));
+    const PeriodChoice p = month();
     const ui::AccountLine line = ui::splitAccountLine(account());
     auto checks = std::make_shared<UnreleasedChecks>(unreleasedChecks(m_tr, p.year, p.month, line));
     Result r;
@@ -472,9 +477,7 @@ Result Run::releases()
 Result Run::inventory()
 {
     using namespace reports;
-    const PeriodChoice p = period();
-    if (p.kind != PeriodChoice::Kind::Month)
-        fail(QStringLiteral("inventory needs --month"));
+    const PeriodChoice p = month();
     auto rows = std::make_shared<QList<InventoryRow>>();
     try {
         buildInventory(m_tr, p.year, p.month, *rows);
