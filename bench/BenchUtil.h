@@ -1,5 +1,6 @@
 #pragma once
 // Timing of the benchmarks: medians of repeated runs, in milliseconds.
+#include "fb/Statement.h"
 #include <QElapsedTimer>
 #include <QList>
 #include <algorithm>
@@ -30,6 +31,19 @@ inline double medianMs(int runs, const std::function<void()> &work)
     for (int i = 0; i < runs; ++i)
         times.append(elapsedMs(work));
     return median(times);
+}
+
+// Fetches every row of the query, touching each column, as the baseline of a report or list that
+// reads the same rows; gives the number of rows.
+inline int fetchAll(fb::Query &query)
+{
+    int rows = 0;
+    while (query.next()) {
+        for (int c = 0; c < query.columnCount(); ++c)
+            (void)query[c];
+        ++rows;
+    }
+    return rows;
 }
 
 } // namespace bench

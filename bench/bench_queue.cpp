@@ -60,12 +60,7 @@ int main(int argc, char **argv)
     const auto plainSelect = [&] {
         tr.start();
         fb::Query q(tr, kVoucherRows);
-        selected = 0;
-        while (q.next()) {
-            for (int c = 0; c < q.columnCount(); ++c)
-                (void)q[c];
-            ++selected;
-        }
+        selected = bench::fetchAll(q);
         tr.commit();
     };
     const auto queue = [&] {

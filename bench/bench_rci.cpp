@@ -82,12 +82,7 @@ int main(int argc, char **argv)
     const double selectMs = bench::medianMs(5, [&] {
         tr.start();
         fb::Query q(tr, kSelect, {request.account.bankCode, request.account.acctNum, request.period.from, request.period.to});
-        selected = 0;
-        while (q.next()) {
-            for (int c = 0; c < q.columnCount(); ++c)
-                (void)q[c];
-            ++selected;
-        }
+        selected = bench::fetchAll(q);
         tr.commit();
     });
     reports::RciReport report;

@@ -1,46 +1,25 @@
 #pragma once
 // The check register without windows: the checks drawn on one account in a month, by date and
 // number, with their total, read over the caller's transaction; and the filling of its workbook.
-#include "core/Money.h"
+#include "reports/CheckList.h"
 #include "reports/ChecksIssued.h"
 #include "ui/ReportSelection.h"
 #include "ui/RowTableModel.h"
-#include <QDate>
-#include <QList>
-#include <QString>
-#include <optional>
 
 namespace fb { class Transaction; }
 namespace sheet { class Worksheet; }
 
 namespace reports {
 
-struct RegisterRow {
-    QString checkNum;
-    QDate date;
-    QString payee;
-    QString particulars;                 // REMARKS
-    std::optional<core::Money> amount;   // nothing when the column is NULL
-    QString dvNum;
-    QString respCenter;
-    QDate releaseDate;
-    QString status;
-};
-
-struct CheckRegister {
-    QList<RegisterRow> rows;
-    core::Money total;   // an empty amount adds nothing
-};
-
 // The checks of the account whose check date (or release date) lies in the period, both ends
 // included, ordered by check date and number, whatever their status. fb::Error on failure.
-CheckRegister generateCheckRegister(fb::Transaction &tr, const ui::Period &period,
-                                    const ui::AccountLine &account, DateBasis basis);
+CheckList generateCheckRegister(fb::Transaction &tr, const ui::Period &period, const ui::AccountLine &account,
+                                DateBasis basis);
 
 // The register's table: CheckNum, Date, Payee, Amount, Particulars, DVNum, RespCenter, ReleaseDate,
 // Status; and its filling with the register's rows.
 QList<ui::RowTableModel::Column> registerColumns();
-void fillRegisterModel(ui::RowTableModel &model, const CheckRegister &reg);
+void fillRegisterModel(ui::RowTableModel &model, const CheckList &reg);
 
 inline const QString kCheckRegisterTemplate = QStringLiteral("check register.xlsx");
 inline const QString kCheckRegisterTemplateMissing = QStringLiteral("Check Register Template is missing.");
@@ -49,6 +28,6 @@ inline const QString kCheckRegisterTemplateMissing = QStringLiteral("Check Regis
 // rows 10 to 13 moved to rows n+10 to n+13, one row per check from row 9 (A date, B number,
 // C payee, D amount), bottom borders under E9:F(n+8), and the total in D(n+9) under a top border
 // over A(n+9):F(n+9).
-void writeCheckRegisterSheet(sheet::Worksheet &ws, const CheckRegister &reg, const QString &accountCaption);
+void writeCheckRegisterSheet(sheet::Worksheet &ws, const CheckList &reg, const QString &accountCaption);
 
 } // namespace reports

@@ -2,6 +2,9 @@
 #include "reports/WorkbookDelivery.h"
 #include "sheet/Workbook.h"
 #include "ui/MessageBox.h"
+#include "ui/ReportSelection.h"
+#include "ui/RunTransaction.h"
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QStackedWidget>
@@ -57,6 +60,55 @@ QLabel *totalLabel(QWidget *parent, const QString &objectName, const QString &ac
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
+}
+
+QLabel *addTotalRow(QBoxLayout *layout, QWidget *parent)
+{
+    QLabel *total = totalLabel(parent, QStringLiteral("lblTotal"), QStringLiteral("Total"));
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(new QLabel(QStringLiteral("Total"), parent));
+    row->addWidget(total);
+    layout->addLayout(row);
+    return total;
+}
+
+MonthSelection::MonthSelection(QBoxLayout *layout, ui::YearList::Mode yearListMode)
+    : year(captionedList(layout, QStringLiteral("Year"), QStringLiteral("lstYear"))),
+      month(captionedList(layout, QStringLiteral("Month"), QStringLiteral("lstMonth"))),
+      account(captionedList(layout, QStringLiteral("Account"), QStringLiteral("lstAcct"))),
+      years(new ui::YearList(year, yearListMode))
+{
+    year->setMaximumWidth(80);
+    month->setMaximumWidth(120);
+    month->addItems(ui::monthNames());
+}
+
+void MonthSelection::fill(QWidget *window, fb::Transaction &tr, const data::IntegerSetting &yearKey,
+                          const data::IntegerSetting &monthKey, const data::IntegerSetting &accountKey)
+{
+    QStringList accounts;
+    if (ui::runTransaction(window, tr, [&] { accounts = ui::accountLines(tr); })) {
+        account->clear();
+        account->addItems(accounts);
+    }
+    years->fill(&yearKey);
+    ui::restorePosition(month, monthKey);
+    ui::restorePosition(account, accountKey);
+}
+
+std::optional<MonthSelection::Choice> MonthSelection::choice(QWidget *window) const
+{
+    const QListWidgetItem *chosenAccount = account->currentItem();
+    if (!chosenAccount) {
+        ui::MessageBox::error(window, QStringLiteral("Choose an account."));
+        return std::nullopt;
+    }
+    const int y = years->selectedYear();
+    const int m = month->currentRow() + 1;
+    if (y <= 0 || m <= 0)
+        return std::nullopt;
+    return Choice{y, m, chosenAccount->text()};
 }
 
 QString exportFromTemplate(QWidget *parent, const QString &templateName, const QString &missingMessage,

@@ -3,7 +3,6 @@
 #include "reports/ReportParts.h"
 #include "reports/WorkbookDelivery.h"
 #include "sheet/Workbook.h"
-#include "ui/MessageBox.h"
 #include "ui/PageSwitcher.h"
 #include "ui/ReportSelection.h"
 #include "ui/RowTableModel.h"
@@ -12,7 +11,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -36,13 +34,7 @@ TfrmCheckRegister::TfrmCheckRegister(fb::Database &db, QWidget *parent) : QWidge
                                            style()->standardIcon(QStyle::SP_DialogSaveButton));
 
     auto *lists = new QHBoxLayout;
-    m_lstYear = captionedList(lists, QStringLiteral("Year"), QStringLiteral("lstYear"));
-    m_lstMonth = captionedList(lists, QStringLiteral("Month"), QStringLiteral("lstMonth"));
-    m_lstAcct = captionedList(lists, QStringLiteral("Account"), QStringLiteral("lstAcct"));
-    m_lstYear->setMaximumWidth(80);
-    m_lstMonth->setMaximumWidth(120);
-    m_lstMonth->addItems(ui::monthNames());
-    m_years = new ui::YearList(m_lstYear, ui::YearList::Mode::Fixed);
+    m_select = std::make_unique<MonthSelection>(lists, ui::YearList::Mode::Fixed);
     auto *basedOn = new QGroupBox(QStringLiteral("Based on"), frame.selection);
     basedOn->setObjectName(QStringLiteral("grpBasedOn"));
     m_rbCheckDate = new QRadioButton(QStringLiteral("Check Date"), basedOn);
@@ -84,14 +76,9 @@ TfrmCheckRegister::TfrmCheckRegister(fb::Database &db, QWidget *parent) : QWidge
     ui::setUpListGrid(m_grid, m_rows);
     for (const char *hidden : {"Particulars", "DVNum", "RespCenter", "ReleaseDate", "Status"})
         m_grid->setColumnHidden(m_rows->columnIndex(QLatin1String(hidden)), true);
-    m_lblTotal = totalLabel(frame.record, QStringLiteral("lblTotal"), QStringLiteral("Total"));
-    auto *total = new QHBoxLayout;
-    total->addStretch();
-    total->addWidget(new QLabel(QStringLiteral("Total"), frame.record));
-    total->addWidget(m_lblTotal);
     frame.recordLayout->addLayout(captions);
     frame.recordLayout->addWidget(m_grid);
-    frame.recordLayout->addLayout(total);
+    m_lblTotal = addTotalRow(frame.recordLayout, frame.record);
 
     connect(btnGenerate, &QPushButton::clicked, this, &TfrmCheckRegister::btnGenerateClick);
     connect(m_actExport, &QAction::triggered, this, &TfrmCheckRegister::btnExportClick);
@@ -108,37 +95,24 @@ void TfrmCheckRegister::showEvent(QShowEvent *event)
 
 void TfrmCheckRegister::FormShow()
 {
-    QStringList accounts;
-    if (ui::runTransaction(this, m_tr, [&] { accounts = ui::accountLines(m_tr); })) {
-        m_lstAcct->clear();
-        m_lstAcct->addItems(accounts);
-    }
-    m_years->fill(&keys::kRciYear);
-    ui::restorePosition(m_lstMonth, keys::kRciMonth);
-    ui::restorePosition(m_lstAcct, keys::kRciAcct);
+    m_select->fill(this, m_tr, keys::kRciYear, keys::kRciMonth, keys::kRciAcct);
 }
 
 void TfrmCheckRegister::btnGenerateClick()
 {
-    const int year = m_years->selectedYear();
-    const int month = m_lstMonth->currentRow();
-    const QListWidgetItem *account = m_lstAcct->currentItem();
-    if (!account) {
-        ui::MessageBox::error(this, QStringLiteral("Choose an account."));
+    const auto chosen = m_select->choice(this);
+    if (!chosen)
         return;
-    }
-    if (year <= 0 || month < 0)
-        return;
-    const ui::Period period = ui::monthPeriod(year, month + 1);
+    const ui::Period period = ui::monthPeriod(chosen->year, chosen->month);
     const DateBasis basis = m_rbReleaseDate->isChecked() ? DateBasis::ReleaseDate : DateBasis::CheckDate;
-    CheckRegister reg;
+    CheckList reg;
     if (!ui::runTransaction(this, m_tr, [&] {
-            reg = generateCheckRegister(m_tr, period, ui::splitAccountLine(account->text()), basis);
+            reg = generateCheckRegister(m_tr, period, ui::splitAccountLine(chosen->accountLine), basis);
         }))
         return;
     m_register = reg;
     m_lblPeriod->setText(period.caption);
-    m_lblAccount->setText(account->text());
+    m_lblAccount->setText(chosen->accountLine);
     fillRegisterModel(*m_rows, m_register);
     m_lblTotal->setText(m_register.total.toNumberString());
     m_pages->showRecord();

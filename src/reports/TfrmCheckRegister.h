@@ -1,18 +1,17 @@
 #pragma once
 #include "fb/Transaction.h"
 #include "reports/CheckRegister.h"
+#include "reports/ReportParts.h"
 #include <QWidget>
 #include <memory>
 
 class QAction;
 class QLabel;
-class QListWidget;
 class QRadioButton;
 class QTableView;
 namespace ui {
 class ReportPages;
 class RowTableModel;
-class YearList;
 }
 
 namespace reports {
@@ -35,11 +34,8 @@ private:
     void btnExportClick();
 
     fb::Transaction m_tr;
-    CheckRegister m_register;
-    QListWidget *m_lstYear;
-    QListWidget *m_lstMonth;
-    QListWidget *m_lstAcct;
-    ui::YearList *m_years;
+    CheckList m_register;
+    std::unique_ptr<MonthSelection> m_select;
     QRadioButton *m_rbCheckDate;
     QRadioButton *m_rbReleaseDate;
     QLabel *m_lblPeriod;

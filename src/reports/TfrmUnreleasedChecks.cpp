@@ -4,7 +4,6 @@
 #include "reports/WorkbookDelivery.h"
 #include "sheet/Output.h"
 #include "sheet/Workbook.h"
-#include "ui/MessageBox.h"
 #include "ui/PageSwitcher.h"
 #include "ui/RowTableModel.h"
 #include "ui/RunTransaction.h"
@@ -12,7 +11,6 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
@@ -35,16 +33,10 @@ TfrmUnreleasedChecks::TfrmUnreleasedChecks(fb::Database &db, QWidget *parent) : 
                                            style()->standardIcon(QStyle::SP_DialogSaveButton));
 
     auto *lists = new QHBoxLayout;
-    m_lstYear = captionedList(lists, QStringLiteral("Year"), QStringLiteral("lstYear"));
-    m_lstMonth = captionedList(lists, QStringLiteral("Month"), QStringLiteral("lstMonth"));
-    m_lstAcct = captionedList(lists, QStringLiteral("Account"), QStringLiteral("lstAcct"));
-    m_lstYear->setMaximumWidth(80);
-    m_lstMonth->setMaximumWidth(120);
-    m_lstMonth->addItems(ui::monthNames());
-    m_years = new ui::YearList(m_lstYear, ui::YearList::Mode::Scrolling);
-    ui::savePositionOnClick(m_lstYear, keys::kUnreleasedYear);
-    ui::savePositionOnClick(m_lstMonth, keys::kUnreleasedMonth);
-    ui::savePositionOnClick(m_lstAcct, keys::kUnreleasedAcct);
+    m_select = std::make_unique<MonthSelection>(lists, ui::YearList::Mode::Scrolling);
+    ui::savePositionOnClick(m_select->year, keys::kUnreleasedYear);
+    ui::savePositionOnClick(m_select->month, keys::kUnreleasedMonth);
+    ui::savePositionOnClick(m_select->account, keys::kUnreleasedAcct);
     auto *btnRetrieve = new QPushButton(QStringLiteral("Retrieve"), frame.selection);
     btnRetrieve->setObjectName(QStringLiteral("btnRetrieve"));
     btnRetrieve->setAccessibleName(QStringLiteral("Retrieve"));
@@ -68,14 +60,9 @@ TfrmUnreleasedChecks::TfrmUnreleasedChecks(fb::Database &db, QWidget *parent) : 
     ui::setUpListGrid(m_grid, m_rows);
     for (const char *hidden : {"DVNum", "RespCenter", "ReleaseDate", "Status", "ReceivedBy"})
         m_grid->setColumnHidden(m_rows->columnIndex(QLatin1String(hidden)), true);
-    m_lblTotal = totalLabel(frame.record, QStringLiteral("lblTotal"), QStringLiteral("Total"));
-    auto *total = new QHBoxLayout;
-    total->addStretch();
-    total->addWidget(new QLabel(QStringLiteral("Total"), frame.record));
-    total->addWidget(m_lblTotal);
     frame.recordLayout->addWidget(m_lblHeading);
     frame.recordLayout->addWidget(m_grid);
-    frame.recordLayout->addLayout(total);
+    m_lblTotal = addTotalRow(frame.recordLayout, frame.record);
 
     connect(btnRetrieve, &QPushButton::clicked, this, &TfrmUnreleasedChecks::btnRetrieveClick);
     connect(m_actExport, &QAction::triggered, this, &TfrmUnreleasedChecks::btnExportClick);
@@ -92,29 +79,18 @@ void TfrmUnreleasedChecks::showEvent(QShowEvent *event)
 
 void TfrmUnreleasedChecks::FormShow()
 {
-    QStringList accounts;
-    if (ui::runTransaction(this, m_tr, [&] { accounts = ui::accountLines(m_tr); })) {
-        m_lstAcct->clear();
-        m_lstAcct->addItems(accounts);
-    }
-    m_years->fill(&keys::kUnreleasedYear);
-    ui::restorePosition(m_lstMonth, keys::kUnreleasedMonth);
-    ui::restorePosition(m_lstAcct, keys::kUnreleasedAcct);
+    m_select->fill(this, m_tr, keys::kUnreleasedYear, keys::kUnreleasedMonth, keys::kUnreleasedAcct);
 }
 
 void TfrmUnreleasedChecks::btnRetrieveClick()
 {
-    const int year = m_years->selectedYear();
-    const int month = m_lstMonth->currentRow() + 1;
-    const QListWidgetItem *account = m_lstAcct->currentItem();
-    if (!account) {
-        ui::MessageBox::error(this, QStringLiteral("Choose an account."));
+    const auto chosen = m_select->choice(this);
+    if (!chosen)
         return;
-    }
-    if (year <= 0 || month <= 0)
-        return;
-    const ui::AccountLine line = ui::splitAccountLine(account->text());
-    UnreleasedChecks checks;
+    const int year = chosen->year;
+    const int month = chosen->month;
+    const ui::AccountLine line = ui::splitAccountLine(chosen->accountLine);
+    CheckList checks;
     if (!ui::runTransaction(this, m_tr, [&] { checks = unreleasedChecks(m_tr, year, month, line); }))
         return;
     m_checks = checks;

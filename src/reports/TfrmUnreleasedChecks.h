@@ -1,17 +1,16 @@
 #pragma once
 #include "fb/Transaction.h"
+#include "reports/ReportParts.h"
 #include "reports/UnreleasedChecks.h"
 #include <QWidget>
 #include <memory>
 
 class QAction;
 class QLabel;
-class QListWidget;
 class QTableView;
 namespace ui {
 class ReportPages;
 class RowTableModel;
-class YearList;
 }
 
 namespace reports {
@@ -34,14 +33,11 @@ private:
     void btnExportClick();
 
     fb::Transaction m_tr;
-    UnreleasedChecks m_checks;
+    CheckList m_checks;
     int m_year = 0;
     int m_month = 0;
     ui::AccountLine m_account;
-    QListWidget *m_lstYear;
-    QListWidget *m_lstMonth;
-    QListWidget *m_lstAcct;
-    ui::YearList *m_years;
+    std::unique_ptr<MonthSelection> m_select;
     QLabel *m_lblHeading;
     QTableView *m_grid;
     ui::RowTableModel *m_rows;

@@ -21,10 +21,10 @@ QList<ui::RowTableModel::Column> unreleasedColumns()
             gridColumn(QStringLiteral("ReceivedBy"), 0)};
 }
 
-void fillUnreleasedModel(ui::RowTableModel &model, const UnreleasedChecks &checks)
+void fillUnreleasedModel(ui::RowTableModel &model, const CheckList &checks)
 {
     model.clear();
-    for (const UnreleasedCheck &c : checks.rows)
+    for (const ListedCheck &c : checks.rows)
         model.appendRow({c.checkNum, c.date, c.payee, c.particulars,
                          c.amount ? QVariant::fromValue(*c.amount) : QVariant(), c.dvNum, c.respCenter,
                          c.releaseDate, c.status, c.receivedBy});
@@ -40,33 +40,15 @@ QString monthCaption(int year, int month)
 
 } // namespace
 
-UnreleasedChecks unreleasedChecks(fb::Transaction &tr, int year, int month, const ui::AccountLine &account)
+CheckList unreleasedChecks(fb::Transaction &tr, int year, int month, const ui::AccountLine &account)
 {
     const ui::Period period = ui::monthPeriod(year, month);
-    fb::Query q(tr, QStringLiteral("SELECT CHECKNUM, CHECKDATE, RESPCENTER, PAYEE, AMOUNT, DVNUM, REMARKS, "
-                                   "RELEASEDATE, STATUS, RECEIVEDBY FROM CHECKS "
-                                   "WHERE RELEASETIME IS NULL AND COALESCE(STATUS, '') <> 'CANCELLED' "
-                                   "AND CHECKDATE BETWEEN ? AND ? AND BANKCODE = ? AND ACCTNUM = ? "
-                                   "ORDER BY CHECKNUM"),
+    fb::Query q(tr, QStringLiteral("SELECT %1 FROM CHECKS WHERE RELEASETIME IS NULL "
+                                   "AND COALESCE(STATUS, '') <> 'CANCELLED' "
+                                   "AND CHECKDATE BETWEEN ? AND ? AND BANKCODE = ? AND ACCTNUM = ? ORDER BY CHECKNUM")
+                        .arg(QLatin1String(kCheckListColumns)),
                 {period.from, period.to, account.bankCode.trimmed(), account.acctNum.trimmed()});
-    UnreleasedChecks result;
-    while (q.next()) {
-        UnreleasedCheck c;
-        c.checkNum = q[0].toString();
-        c.date = q[1].toDate();
-        c.respCenter = q[2].toString();
-        c.payee = q[3].toString();
-        if (!q[4].isNull())
-            c.amount = q[4].toMoney();
-        c.dvNum = q[5].toString();
-        c.particulars = q[6].toString();
-        c.releaseDate = q[7].toDate();
-        c.status = q[8].toString();
-        c.receivedBy = q[9].toString();
-        result.total += c.amount.value_or(core::Money());
-        result.rows.append(c);
-    }
-    return result;
+    return readCheckList(q);
 }
 
 QString unreleasedHeading(int year, int month, const QDate &today)
@@ -80,7 +62,7 @@ QString unreleasedOutputName(int year, int month)
     return QStringLiteral("Unreleased Checks for ") + monthCaption(year, month) + QStringLiteral(".xlsx");
 }
 
-void writeUnreleasedSheet(sheet::Worksheet &ws, const UnreleasedChecks &checks, const QString &header1,
+void writeUnreleasedSheet(sheet::Worksheet &ws, const CheckList &checks, const QString &header1,
                           int year, int month, const ui::AccountLine &account)
 {
     ws.setText(QStringLiteral("A4"), header1);
@@ -88,7 +70,7 @@ void writeUnreleasedSheet(sheet::Worksheet &ws, const UnreleasedChecks &checks, 
     ws.setText(QStringLiteral("C7"), account.bankCode);
     ws.setText(QStringLiteral("F7"), account.acctNum);
     int row = 9;
-    for (const UnreleasedCheck &c : checks.rows) {
+    for (const ListedCheck &c : checks.rows) {
         ws.setText(row, 1, core::formatDateTime(QStringLiteral("mm/dd/yyyy"), c.date));
         ws.setText(row, 2, c.checkNum);
         ws.setText(row, 3, c.dvNum);

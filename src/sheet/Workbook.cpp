@@ -1702,6 +1702,10 @@ void Workbook::Impl::copySheetRelations(const SheetData &from, SheetData &to)
     if (it == parts.end())
         return;
     std::vector<Rel> list = parseRels(it->second, it->first);
+    // Tables and pivot tables carry names unique in the workbook: a copy would need new ones.
+    for (const auto &r : list)
+        if (r.type.endsWith(QStringLiteral("/table")) || r.type.endsWith(QStringLiteral("/pivotTable")))
+            throw Error(QStringLiteral("The sheet \"%1\" holds a table and cannot be copied.").arg(from.name));
     for (auto &r : list) {
         if (r.mode == QStringLiteral("External"))
             continue;

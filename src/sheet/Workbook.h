@@ -91,8 +91,10 @@ public:
     // Cuts the whole rows firstRow..lastRow and pastes them at destinationRow, as a spreadsheet
     // user would: the rows' cells, styles, heights and merged areas move; what the destination
     // rows held is replaced; the source rows that the block does not land on become empty; other
-    // rows stay. Formulas and names (of every sheet) that refer into the block follow it.
-    // Pasting a block onto itself changes nothing.
+    // rows stay. Formulas and names (of every sheet) that refer into the block follow it; those
+    // that referred to the cells the block replaced show #REF!, as in the spreadsheet programs.
+    // Pasting a block onto itself changes nothing. (Conditional formats, validations and page
+    // breaks stay where they are.)
     void moveRows(int firstRow, int lastRow, int destinationRow);
 
     // The last row holding a cell, 0 when the sheet is empty.
@@ -166,7 +168,7 @@ public:
     // page setup and print titles, and inserts the copy so that it gets index `position`
     // (0..sheetCount(): position = source places it before the source, source + 1 after it,
     // sheetCount() at the end). The copy's formulas refer to its own cells. Error when the
-    // name is not a valid, unused sheet name.
+    // name is not a valid, unused sheet name, or when the sheet holds a table (list object).
     Worksheet &copySheet(int source, int position, const QString &newName);
     // Error when the name is not a valid sheet name or another sheet has it.
     void renameSheet(int index, const QString &newName);

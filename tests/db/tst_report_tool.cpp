@@ -123,12 +123,12 @@ Expected expected(fb::Transaction &tr, const QString &report)
                        .arg(b.rows.size())
                        .arg(b.totalDebit.toPlainString(), b.totalCredit.toPlainString(), b.endingBalance.toPlainString());
     } else if (report == QLatin1String("register")) {
-        const CheckRegister r = generateCheckRegister(tr, december, account, DateBasis::CheckDate);
+        const CheckList r = generateCheckRegister(tr, december, account, DateBasis::CheckDate);
         e.rows = std::make_unique<ui::RowTableModel>(registerColumns());
         fillRegisterModel(*e.rows, r);
         e.totals = rowsAndTotal(r.rows.size(), r.total);
     } else if (report == QLatin1String("unreleased")) {
-        const UnreleasedChecks r = unreleasedChecks(tr, 2026, 12, account);
+        const CheckList r = unreleasedChecks(tr, 2026, 12, account);
         e.rows = std::make_unique<ui::RowTableModel>(unreleasedColumns());
         fillUnreleasedModel(*e.rows, r);
         e.totals = rowsAndTotal(r.rows.size(), r.total);

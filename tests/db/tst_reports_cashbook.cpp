@@ -21,8 +21,7 @@ core::Money money(const char *text) { return bankingtest::money(text); }
 void addCheck(fb::Database &db, const char *number, const QDate &date, const fb::Param &amount,
               const QString &payee = QStringLiteral("JUAN DELA CRUZ"), const QString &acct = kAcct)
 {
-    CheckRow c{QString::fromLatin1(number)};
-    c.checkDate = date;
+    CheckRow c = reportstest::checkOn(number, date);
     c.amount = amount;
     c.payee = payee;
     c.acctNum = acct;

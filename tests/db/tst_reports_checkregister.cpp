@@ -6,7 +6,8 @@
 #include <QtTest>
 
 using releasetest::CheckRow;
-using reports::CheckRegister;
+using reportstest::checkOn;
+using reports::CheckList;
 using reports::DateBasis;
 
 namespace {
@@ -14,27 +15,19 @@ namespace {
 const ui::AccountLine kAccount{QStringLiteral("LBP"), QStringLiteral("0012-3456-78")};
 const QString kCaption = QStringLiteral("LBP 0012-3456-78");
 
-CheckRow check(const char *number, const QDate &date, const char *amount = "1500.00")
-{
-    CheckRow c{QString::fromLatin1(number)};
-    c.checkDate = date;
-    c.amount = releasetest::pesos(amount);
-    return c;
-}
-
-CheckRegister generate(fb::Database &db, int year, int month, DateBasis basis = DateBasis::CheckDate)
+CheckList generate(fb::Database &db, int year, int month, DateBasis basis = DateBasis::CheckDate)
 {
     fb::Transaction tr(db);
     tr.start();
-    CheckRegister reg = reports::generateCheckRegister(tr, ui::monthPeriod(year, month), kAccount, basis);
+    CheckList reg = reports::generateCheckRegister(tr, ui::monthPeriod(year, month), kAccount, basis);
     tr.commit();
     return reg;
 }
 
-QStringList numbers(const CheckRegister &reg)
+QStringList numbers(const CheckList &reg)
 {
     QStringList out;
-    for (const reports::RegisterRow &r : reg.rows)
+    for (const reports::ListedCheck &r : reg.rows)
         out << r.checkNum;
     return out;
 }
@@ -46,18 +39,18 @@ std::unique_ptr<TestDatabase> registerDatabase()
 {
     auto t = releasetest::fullSchemaDatabase();
     fb::Database &db = t->db();
-    releasetest::addCheck(db, check("0000012", QDate(2024, 3, 5), "200.00"));
-    releasetest::addCheck(db, check("0000010", QDate(2024, 3, 5), "100.00"));
-    releasetest::addCheck(db, check("0000011", QDate(2024, 3, 5), "0.05"));
-    releasetest::addCheck(db, check("0000009", QDate(2024, 3, 31), "1000.00"));
-    CheckRow cancelled = check("0000013", QDate(2024, 3, 6), "0.00");
+    releasetest::addCheck(db, checkOn("0000012", QDate(2024, 3, 5), "200.00"));
+    releasetest::addCheck(db, checkOn("0000010", QDate(2024, 3, 5), "100.00"));
+    releasetest::addCheck(db, checkOn("0000011", QDate(2024, 3, 5), "0.05"));
+    releasetest::addCheck(db, checkOn("0000009", QDate(2024, 3, 31), "1000.00"));
+    CheckRow cancelled = checkOn("0000013", QDate(2024, 3, 6), "0.00");
     cancelled.payee = QStringLiteral("CANCELLED");
     cancelled.status = QStringLiteral("CANCELLED");
     releasetest::addCheck(db, cancelled);
-    releasetest::addCheck(db, check("0000008", QDate(2024, 2, 29), "300.00").released(QDate(2024, 3, 2)));
-    releasetest::addCheck(db, check("0000007", QDate(2024, 2, 28), "70.00"));
-    releasetest::addCheck(db, check("0000014", QDate(2024, 4, 1), "40.00").released(QDate(2024, 4, 1)));
-    CheckRow other = check("0000015", QDate(2024, 3, 5));
+    releasetest::addCheck(db, checkOn("0000008", QDate(2024, 2, 29), "300.00").released(QDate(2024, 3, 2)));
+    releasetest::addCheck(db, checkOn("0000007", QDate(2024, 2, 28), "70.00"));
+    releasetest::addCheck(db, checkOn("0000014", QDate(2024, 4, 1), "40.00").released(QDate(2024, 4, 1)));
+    CheckRow other = checkOn("0000015", QDate(2024, 3, 5));
     other.acctNum = QStringLiteral("0099-0000-11");
     releasetest::addCheck(db, other);
     return t;
@@ -86,7 +79,7 @@ private slots:
     void byCheckDate()
     {
         auto t = registerDatabase();
-        const CheckRegister reg = generate(t->db(), 2024, 3);
+        const CheckList reg = generate(t->db(), 2024, 3);
         QCOMPARE(numbers(reg), (QStringList{"0000010", "0000011", "0000012", "0000013", "0000009"}));
         QCOMPARE(reg.rows.at(3).payee, QStringLiteral("CANCELLED"));
         QCOMPARE(reg.rows.at(3).status, QStringLiteral("CANCELLED"));
@@ -101,7 +94,7 @@ private slots:
     void byReleaseDate()
     {
         auto t = registerDatabase();
-        const CheckRegister reg = generate(t->db(), 2024, 3, DateBasis::ReleaseDate);
+        const CheckList reg = generate(t->db(), 2024, 3, DateBasis::ReleaseDate);
         QCOMPARE(numbers(reg), QStringList{"0000008"});
         QCOMPARE(reg.rows.first().releaseDate, QDate(2024, 3, 2));
         QCOMPARE(reg.total.toNumberString(), QStringLiteral("      300.00"));
@@ -111,7 +104,7 @@ private slots:
     void monthWithoutChecks()
     {
         auto t = registerDatabase();
-        const CheckRegister reg = generate(t->db(), 2024, 5);
+        const CheckList reg = generate(t->db(), 2024, 5);
         QVERIFY(reg.rows.isEmpty());
         QCOMPARE(reg.total.toNumberString(), QStringLiteral("        0.00"));
     }
@@ -134,11 +127,11 @@ private slots:
         for (int i = 0; i < n; ++i) {
             const QDate day(2024, 5, 10 + i);
             const QString number = QStringLiteral("000002%1").arg(i);
-            releasetest::addCheck(t->db(), check(number.toLatin1().constData(), day, amounts[i]));
+            releasetest::addCheck(t->db(), checkOn(number.toLatin1().constData(), day, amounts[i]));
             expected << QStringLiteral("05/%1/2024|%2|JUAN DELA CRUZ|%3||").arg(10 + i).arg(number,
                                                                                         QLatin1String(amounts[i]));
         }
-        const CheckRegister reg = generate(t->db(), 2024, 5);
+        const CheckList reg = generate(t->db(), 2024, 5);
         QCOMPARE(reg.rows.size(), n);
         expected << QStringLiteral("|||%1||").arg(reg.total.toPlainString());
 

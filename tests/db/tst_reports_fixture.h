@@ -1,11 +1,22 @@
 #pragma once
-// Reading a report's saved workbook back through python3-openpyxl, as an office program would.
+// Checks for the report tests, and reading a report's saved workbook back through
+// python3-openpyxl, as an office program would.
 #include "WorkbookCheck.h"
+#include "tst_release_fixture.h"
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStringList>
 
 namespace reportstest {
+
+// A check of the test account (releasetest::CheckRow) of that date and amount.
+inline releasetest::CheckRow checkOn(const char *number, const QDate &date, const char *amount = "1500.00")
+{
+    releasetest::CheckRow c{QString::fromLatin1(number)};
+    c.checkDate = date;
+    c.amount = releasetest::pesos(amount);
+    return c;
+}
 
 class OpenpyxlSheet {
 public:

@@ -6,33 +6,26 @@
 #include <QtTest>
 
 using releasetest::CheckRow;
-using reports::UnreleasedChecks;
+using reportstest::checkOn;
+using reports::CheckList;
 
 namespace {
 
 const ui::AccountLine kAccount{QStringLiteral("LBP"), QStringLiteral("0012-3456-78")};
 
-CheckRow check(const char *number, const QDate &date, const char *amount = "1500.00")
-{
-    CheckRow c{QString::fromLatin1(number)};
-    c.checkDate = date;
-    c.amount = releasetest::pesos(amount);
-    return c;
-}
-
-UnreleasedChecks retrieve(fb::Database &db, int year, int month)
+CheckList retrieve(fb::Database &db, int year, int month)
 {
     fb::Transaction tr(db);
     tr.start();
-    UnreleasedChecks u = reports::unreleasedChecks(tr, year, month, kAccount);
+    CheckList u = reports::unreleasedChecks(tr, year, month, kAccount);
     tr.commit();
     return u;
 }
 
-QStringList numbers(const UnreleasedChecks &u)
+QStringList numbers(const CheckList &u)
 {
     QStringList out;
-    for (const reports::UnreleasedCheck &c : u.rows)
+    for (const reports::ListedCheck &c : u.rows)
         out << c.checkNum;
     return out;
 }
@@ -42,23 +35,23 @@ std::unique_ptr<TestDatabase> unreleasedDatabase()
 {
     auto t = releasetest::fullSchemaDatabase();
     fb::Database &db = t->db();
-    releasetest::addCheck(db, check("0000005", QDate(2024, 3, 31), "100.00"));            // last day: in
-    releasetest::addCheck(db, check("0000001", QDate(2024, 3, 1), "200.25"));             // first day: in
-    releasetest::addCheck(db, check("0000006", QDate(2024, 4, 1)));                       // next month: out
-    releasetest::addCheck(db, check("0000000", QDate(2024, 2, 29)));                     // last month: out
-    CheckRow cancelled = check("0000002", QDate(2024, 3, 10), "0.00");                   // cancelled: out
+    releasetest::addCheck(db, checkOn("0000005", QDate(2024, 3, 31), "100.00"));            // last day: in
+    releasetest::addCheck(db, checkOn("0000001", QDate(2024, 3, 1), "200.25"));             // first day: in
+    releasetest::addCheck(db, checkOn("0000006", QDate(2024, 4, 1)));                       // next month: out
+    releasetest::addCheck(db, checkOn("0000000", QDate(2024, 2, 29)));                     // last month: out
+    CheckRow cancelled = checkOn("0000002", QDate(2024, 3, 10), "0.00");                   // cancelled: out
     cancelled.status = QStringLiteral("CANCELLED");
     cancelled.payee = QStringLiteral("CANCELLED");
     releasetest::addCheck(db, cancelled);
-    CheckRow atPrinting = check("0000003", QDate(2024, 3, 11), "50.00");                 // released at
+    CheckRow atPrinting = checkOn("0000003", QDate(2024, 3, 11), "50.00");                 // released at
     atPrinting.releaseDate = QDate(2024, 3, 11);                                          // printing: in
     atPrinting.status = QStringLiteral("RELEASED");
     releasetest::addCheck(db, atPrinting);
-    releasetest::addCheck(db, check("0000004", QDate(2024, 3, 12)).released(QDate(2024, 3, 13)));   // out
-    CheckRow noStatus = check("0000007", QDate(2024, 3, 13), "7.00");                     // no status: in
+    releasetest::addCheck(db, checkOn("0000004", QDate(2024, 3, 12)).released(QDate(2024, 3, 13)));   // out
+    CheckRow noStatus = checkOn("0000007", QDate(2024, 3, 13), "7.00");                     // no status: in
     noStatus.status = fb::Param();
     releasetest::addCheck(db, noStatus);
-    CheckRow other = check("0000008", QDate(2024, 3, 13));                                // other account
+    CheckRow other = checkOn("0000008", QDate(2024, 3, 13));                                // other account
     other.acctNum = QStringLiteral("0099-0000-11");
     releasetest::addCheck(db, other);
     return t;
@@ -73,9 +66,9 @@ private slots:
     void checksOfTheMonth()
     {
         auto t = unreleasedDatabase();
-        const UnreleasedChecks u = retrieve(t->db(), 2024, 3);
+        const CheckList u = retrieve(t->db(), 2024, 3);
         QCOMPARE(numbers(u), (QStringList{"0000001", "0000003", "0000005", "0000007"}));
-        const reports::UnreleasedCheck &first = u.rows.first();
+        const reports::ListedCheck &first = u.rows.first();
         QCOMPARE(first.date, QDate(2024, 3, 1));
         QCOMPARE(first.payee, QStringLiteral("JUAN DELA CRUZ"));
         QCOMPARE(first.particulars, QStringLiteral("Payment of office supplies"));
@@ -89,7 +82,7 @@ private slots:
     void monthWithoutUnreleasedChecks()
     {
         auto t = unreleasedDatabase();
-        const UnreleasedChecks u = retrieve(t->db(), 2024, 5);
+        const CheckList u = retrieve(t->db(), 2024, 5);
         QVERIFY(u.rows.isEmpty());
         QCOMPARE(u.total.toNumberString(), QStringLiteral("        0.00"));
     }
@@ -105,7 +98,7 @@ private slots:
     void workbook()
     {
         auto t = unreleasedDatabase();
-        const UnreleasedChecks u = retrieve(t->db(), 2024, 3);
+        const CheckList u = retrieve(t->db(), 2024, 3);
         sheet::Workbook wb = sheet::Workbook::open(
             QStringLiteral(PAYTROVE_BINARY_DIR "/templates/template unreleased checks.xlsx"));
         const QString columnD = wb.sheet(0).text(QStringLiteral("D8"));

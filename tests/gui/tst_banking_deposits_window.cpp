@@ -51,6 +51,7 @@ void openDay(TfrmBankDeposits &w)
 class TestBankingDepositsWindow : public QObject {
     Q_OBJECT
 
+    // A session of its own for every test: a fresh database and settings file.
     std::unique_ptr<reportstest::MainSession> m_session;
     fb::Database &db() { return m_session->db(); }
 
@@ -66,11 +67,7 @@ private slots:
         addBankTrans(db(), QStringLiteral("LBP"), kAcct, kDay, QStringLiteral("XFER"), money("70.00"), money("0"),
                      QStringLiteral("transfer"), 1);
     }
-    void cleanup()
-    {
-        m_session->close();
-        m_session.reset();
-    }
+    void cleanup() { m_session.reset(); }
 
     // From "Transactions" → "Bank Transactions": the day's "DEPO" line shows, two lines are added
     // (a deposit typed with separators, a debit memo in parentheses), a mistyped amount is refused

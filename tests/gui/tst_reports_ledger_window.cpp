@@ -1,6 +1,6 @@
 // The Bank Cash Book window from its menu entry to its printed preview and its workbook.
 #include "../db/tst_banking_fixture.h"
-#include "../db/tst_release_fixture.h"
+#include "../db/tst_reports_fixture.h"
 #include "GuiTestHelpers.h"
 #include "print/PrintOutput.h"
 #include "reports/TfrmLedger.h"
@@ -17,14 +17,6 @@ using sheet::SpreadsheetApp;
 namespace {
 
 const QString kAcct = QStringLiteral("0012-3456-78");
-
-void addCheck(fb::Database &db, const char *number, const QDate &date, const char *amount)
-{
-    releasetest::CheckRow c{QString::fromLatin1(number)};
-    c.checkDate = date;
-    c.amount = releasetest::pesos(amount);
-    releasetest::addCheck(db, c);
-}
 
 QListWidget *accounts(TfrmLedger &w) { return child<QListWidget>(w, "lstAccount"); }
 QTableView *grid(TfrmLedger &w) { return child<QTableView>(w, "DBGrid1"); }
@@ -43,6 +35,7 @@ void openBook(TfrmLedger &w, int row)
 class TestReportsLedgerWindow : public QObject {
     Q_OBJECT
 
+    // A session of its own for every test: a fresh database and settings file.
     std::unique_ptr<reportstest::MainSession> m_session;
     fb::Database &db() { return m_session->db(); }
     QString reportsDir() const { return m_session->path(QStringLiteral("reports")); }
@@ -62,14 +55,10 @@ private slots:
                                 bankingtest::money("50.00"), QDate(2024, 3, 1));
         bankingtest::addBankTrans(db(), QStringLiteral("LBP"), kAcct, QDate(2024, 3, 5), QStringLiteral("DEPO"),
                                   bankingtest::money("0"), bankingtest::money("35.50"), QStringLiteral("Bank charges"));
-        addCheck(db(), "0000002", QDate(2024, 3, 5), "250.25");
-        addCheck(db(), "0000001", QDate(2024, 3, 4), "9714.25");
+        releasetest::addCheck(db(), reportstest::checkOn("0000002", QDate(2024, 3, 5), "250.25"));
+        releasetest::addCheck(db(), reportstest::checkOn("0000001", QDate(2024, 3, 4), "9714.25"));
     }
-    void cleanup()
-    {
-        m_session->close();
-        m_session.reset();
-    }
+    void cleanup() { m_session.reset(); }
 
     // "Reports" → "Bank Cash Book": the accounts, the book of one with its totals and colours, its
     // printed preview, and its workbook saved in the reports folder and handed to the spreadsheet.

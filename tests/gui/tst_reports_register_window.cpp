@@ -1,5 +1,5 @@
 // The Check Register window from its menu entry to its workbook.
-#include "../db/tst_release_fixture.h"
+#include "../db/tst_reports_fixture.h"
 #include "GuiTestHelpers.h"
 #include "reports/TfrmCheckRegister.h"
 #include "sheet/SpreadsheetApp.h"
@@ -14,17 +14,6 @@ using sheet::SpreadsheetApp;
 
 namespace {
 
-void addCheck(fb::Database &db, const char *number, const QDate &date, const char *amount,
-              const QDate &released = {})
-{
-    releasetest::CheckRow c{QString::fromLatin1(number)};
-    c.checkDate = date;
-    c.amount = releasetest::pesos(amount);
-    if (released.isValid())
-        c.released(released);
-    releasetest::addCheck(db, c);
-}
-
 QTableView *grid(TfrmCheckRegister &w) { return child<QTableView>(w, "DBGrid1"); }
 QListWidget *list(TfrmCheckRegister &w, const char *name) { return child<QListWidget>(w, name); }
 
@@ -33,6 +22,7 @@ QListWidget *list(TfrmCheckRegister &w, const char *name) { return child<QListWi
 class TestReportsRegisterWindow : public QObject {
     Q_OBJECT
 
+    // A session of its own for every test: a fresh database and settings file.
     std::unique_ptr<reportstest::MainSession> m_session;
     fb::Database &db() { return m_session->db(); }
     QString reportsDir() const { return m_session->path(QStringLiteral("reports")); }
@@ -51,16 +41,13 @@ private slots:
         data::Settings::write(data::settings::kRciAcct, 1);
         releasetest::exec(db(), QStringLiteral("INSERT INTO BANKACCOUNTS (BANKCODE, ACCTNUM) VALUES ('DBP', '0099-0000-11')"));
         releasetest::exec(db(), QStringLiteral("INSERT INTO BANKACCOUNTS (BANKCODE, ACCTNUM) VALUES ('LBP', '0012-3456-78')"));
-        addCheck(db(), "0000012", QDate(2024, 3, 5), "200.00");
-        addCheck(db(), "0000010", QDate(2024, 3, 5), "100.00");
-        addCheck(db(), "0000009", QDate(2024, 3, 2), "1000.50");
-        addCheck(db(), "0000008", QDate(2024, 2, 29), "300.00", QDate(2024, 3, 1));
+        using reportstest::checkOn;
+        releasetest::addCheck(db(), checkOn("0000012", QDate(2024, 3, 5), "200.00"));
+        releasetest::addCheck(db(), checkOn("0000010", QDate(2024, 3, 5), "100.00"));
+        releasetest::addCheck(db(), checkOn("0000009", QDate(2024, 3, 2), "1000.50"));
+        releasetest::addCheck(db(), checkOn("0000008", QDate(2024, 2, 29), "300.00").released(QDate(2024, 3, 1)));
     }
-    void cleanup()
-    {
-        m_session->close();
-        m_session.reset();
-    }
+    void cleanup() { m_session.reset(); }
 
     // "Reports" → "Check Register": the saved positions of the Report of Checks Issued, a month
     // by check date and by release date, and the workbook with the block moved below the total.

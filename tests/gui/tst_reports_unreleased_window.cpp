@@ -38,6 +38,7 @@ QStringList items(QListWidget *l)
 class TestReportsUnreleasedWindow : public QObject {
     Q_OBJECT
 
+    // A session of its own for every test: a fresh database and settings file.
     std::unique_ptr<reportstest::MainSession> m_session;
     fb::Database &db() { return m_session->db(); }
     QString reportsDir() const { return m_session->path(QStringLiteral("reports")); }
@@ -64,11 +65,7 @@ private slots:
         released.checkDate = QDate(2024, 3, 4);
         releasetest::addCheck(db(), released.released(QDate(2024, 3, 5)));
     }
-    void cleanup()
-    {
-        m_session->close();
-        m_session.reset();
-    }
+    void cleanup() { m_session.reset(); }
 
     // "Reports" → "Unreleased Checks": the remembered positions, the month's unreleased checks with
     // the heading and total, and the workbook named after the month.

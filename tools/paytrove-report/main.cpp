@@ -432,7 +432,7 @@ Result Run::checkRegister()
     using namespace reports;
     const PeriodChoice p = month();
     const QString caption = account();
-    auto reg = std::make_shared<CheckRegister>(
+    auto reg = std::make_shared<CheckList>(
         generateCheckRegister(m_tr, uiPeriod(p), ui::splitAccountLine(caption), basis()));
     Result r;
     r.rows = std::make_unique<ui::RowTableModel>(registerColumns());
@@ -451,7 +451,7 @@ Result Run::unreleased()
     using namespace reports;
     const PeriodChoice p = month();
     const ui::AccountLine line = ui::splitAccountLine(account());
-    auto checks = std::make_shared<UnreleasedChecks>(unreleasedChecks(m_tr, p.year, p.month, line));
+    auto checks = std::make_shared<CheckList>(unreleasedChecks(m_tr, p.year, p.month, line));
     Result r;
     r.rows = std::make_unique<ui::RowTableModel>(unreleasedColumns());
     fillUnreleasedModel(*r.rows, *checks);

@@ -1,0 +1,38 @@
+#pragma once
+// A bank account full of movements for the benchmarks: 100,000 checks and 10,000 "DEPO" bank
+// transactions spread over two years, inserted by the server itself, and its BANKACCOUNTS row
+// (beginning balance 5,000,000.00 on January 1, 2023).
+#include "fb/Database.h"
+#include "fb/Transaction.h"
+#include <QDate>
+#include <QString>
+
+namespace bench {
+
+// prefix starts every check number, so that several accounts can be filled.
+inline void fillAccount(fb::Database &db, const char *bank, const char *acct, const char *prefix)
+{
+    fb::Transaction tr(db);
+    tr.start();
+    tr.execute(QStringLiteral(
+                   "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
+                   "WHILE (I < 100000) DO BEGIN "
+                   "INSERT INTO CHECKS (CHECKNUM, BANKCODE, ACCTNUM, CHECKDATE, PAYEE, AMOUNT, STATUS) "
+                   "VALUES ('%1' || LPAD(:I, 9, '0'), '%2', '%3', DATEADD(MOD(:I, 730) DAY TO DATE '2023-01-01'), "
+                   "'JUAN DELA CRUZ', 1000 + MOD(:I, 997) / 100.00, ''); "
+                   "I = I + 1; END "
+                   "I = 0; "
+                   "WHILE (I < 10000) DO BEGIN "
+                   "INSERT INTO BANKTRANS (BANKCODE, ACCTNUM, TRANDATE, LINENUM, TRANCODE, DEBIT, CREDIT, REMARKS) "
+                   "VALUES ('%2', '%3', DATEADD(MOD(:I, 730) DAY TO DATE '2023-01-01'), 1, 'DEPO', "
+                   "25000 + MOD(:I, 89) / 100.00, MOD(:I, 7), 'Deposit'); "
+                   "I = I + 1; END "
+                   "END")
+                   .arg(QLatin1String(prefix), QLatin1String(bank), QLatin1String(acct)));
+    tr.execute(QStringLiteral("INSERT INTO BANKACCOUNTS (BANKCODE, ACCTNUM, DESCRIPTION, BEGBAL, BEGBALDATE) "
+                              "VALUES (?, ?, 'General Fund', 5000000, ?)"),
+               {QString::fromLatin1(bank), QString::fromLatin1(acct), QDate(2023, 1, 1)});
+    tr.commit();
+}
+
+} // namespace bench
