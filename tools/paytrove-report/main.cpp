@@ -611,10 +611,11 @@ int run(QGuiApplication &app)
     if (parser.isSet(QStringLiteral("csv")))
         writeCsv(*result.rows, parser.value(QStringLiteral("csv")));
     if (parser.isSet(QStringLiteral("pdf"))) {
-        progress.tick(QStringLiteral("writing the PDF"));
         const print::Report printed = result.printed();
+        const QList<print::Page> pages = print::layout(printed);
+        progress.tick(QStringLiteral("writing the PDF: %1 pages").arg(pages.size()));
         const print::OutputResult out =
-            print::PrintOutput::savePdf(print::layout(printed), printed.title, parser.value(QStringLiteral("pdf")));
+            print::PrintOutput::savePdf(pages, printed.title, parser.value(QStringLiteral("pdf")));
         if (!out.ok)
             fail(out.error);
     }
