@@ -12,6 +12,7 @@
 #include "reports/WithholdingTax.h"
 #include "sheet/Workbook.h"
 #include "tst_rci_fixture.h"
+#include "tst_report_tool_run.h"
 #include "ui/ReportSelection.h"
 #include "ui/RowTableModel.h"
 #include "WorkbookCheck.h"
@@ -22,34 +23,16 @@
 
 namespace {
 
+using reporttooltest::kTool;
+using reporttooltest::runTool;
+using reporttooltest::ToolRun;
+
 using rcitest::addRciCheck;
 using rcitest::RciCheck;
 
 const QString kAccount = QStringLiteral("LBP 0012-1034-56");
-const QString kTool = QStringLiteral(PAYTROVE_BINARY_DIR "/paytrove-report");
 const QString kHeader = QStringLiteral("MUNICIPALITY OF SAN ISIDRO");
 
-struct ToolRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun runTool(const QStringList &args)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ISC_PASSWORD"), QStringLiteral("masterkey"));
-    p.setProcessEnvironment(env);
-    p.start(kTool, args);
-    ToolRun run;
-    if (!p.waitForFinished(120000))
-        return run;
-    run.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = QString::fromUtf8(p.readAllStandardOutput());
-    run.err = QString::fromUtf8(p.readAllStandardError());
-    return run;
-}
 
 // A CSV file as lines of fields (the test's texts hold commas and quotes, no line breaks).
 QList<QStringList> readCsv(const QString &path)

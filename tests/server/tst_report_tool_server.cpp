@@ -2,36 +2,11 @@
 // from ISC_PASSWORD or --password, and a wrong one fails with the server's one line.
 #include "TestDatabase.h"
 #include "../db/tst_rci_fixture.h"
-#include <QProcess>
+#include "../db/tst_report_tool_run.h"
 #include <QtTest>
 
-namespace {
-
-const QString kTool = QStringLiteral(PAYTROVE_BINARY_DIR "/paytrove-report");
-
-struct ToolRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun runTool(const QStringList &args, const QString &iscPassword)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ISC_PASSWORD"), iscPassword);
-    p.setProcessEnvironment(env);
-    p.start(kTool, args);
-    ToolRun run;
-    if (!p.waitForFinished(120000))
-        return run;
-    run.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = QString::fromUtf8(p.readAllStandardOutput());
-    run.err = QString::fromUtf8(p.readAllStandardError());
-    return run;
-}
-
-} // namespace
+using reporttooltest::runTool;
+using reporttooltest::ToolRun;
 
 class TestReportToolServer : public QObject {
     Q_OBJECT
