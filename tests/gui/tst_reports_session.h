@@ -38,11 +38,11 @@ public:
         return w;
     }
 
-    fb::Database &db() { return m_database->db(); }
+    fb::Database &db() { return m_main->db(); }
 
     void exec(const QString &sql, const fb::Params &params = {})
     {
-        fb::Transaction tr(m_main->db());
+        fb::Transaction tr(db());
         tr.start();
         tr.execute(sql, params);
         tr.commit();
