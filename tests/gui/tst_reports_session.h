@@ -64,7 +64,7 @@ public:
         return w;
     }
 
-    fb::Database &db() { return m_database->db(); }
+    fb::Database &db() { return m_main->db(); }
 
     void exec(const QString &sql, const fb::Params &params = {})
     {
