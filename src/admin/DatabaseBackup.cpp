@@ -140,6 +140,7 @@ bool ServiceJob::backupInto(const QString &databaseName, const QString &password
     attach(at.host, password);
     if (abandoned())
         return false;
+    emit line(QStringLiteral("Backing up %1.").arg(databaseName));
     qint64 written = 0;
     bool writeFailed = false;
     const bool done = m_service->backup(at.path, [&](QByteArrayView data) {

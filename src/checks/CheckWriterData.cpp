@@ -73,4 +73,18 @@ void appendAccountBalances(fb::Transaction &tr, ui::RowTableModel &model)
     model.appendRows(q);
 }
 
+QList<ui::RowTableModel::Column> checksOfDayColumns()
+{
+    using Kind = ui::RowTableModel::Kind;
+    return {ui::gridColumn(QStringLiteral("CheckNum"), 100), ui::gridColumn(QStringLiteral("Bank"), 90),
+            ui::gridColumn(QStringLiteral("AcctNum"), 120),  ui::gridColumn(QStringLiteral("Payee"), 260),
+            ui::gridColumn(QStringLiteral("Amount"), 110, Kind::Money), ui::gridColumn(QStringLiteral("Status"), 90)};
+}
+
+QList<ui::RowTableModel::Column> balanceColumns()
+{
+    return {ui::gridColumn(QStringLiteral("BankCode"), 120), ui::gridColumn(QStringLiteral("AcctNum"), 140),
+            ui::gridColumn(QStringLiteral("Balance"), 130, ui::RowTableModel::Kind::Money)};
+}
+
 } // namespace checks

@@ -1,13 +1,13 @@
 #pragma once
 #include "banking/BankRecords.h"
 #include "core/Money.h"
+#include "ui/RowTableModel.h"
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <optional>
 
 namespace fb { class Transaction; }
-namespace ui { class RowTableModel; }
 
 // The smaller reads of the check window, each in the caller's transaction.
 namespace checks {
@@ -37,9 +37,13 @@ struct PayeeChoice {
 };
 QList<PayeeChoice> selectPayeeList(fb::Transaction &tr);
 
-// Appends the checks dated on the day (columns CheckNum, Bank, AcctNum, Payee, Amount, Status).
+// Appends the checks dated on the day to a list with checksOfDayColumns().
 void appendChecksOfDay(fb::Transaction &tr, const QDate &day, ui::RowTableModel &model);
-// Appends every account's stored balance by bank and account (columns BankCode, AcctNum, Balance).
+// Appends every account's stored balance by bank and account to a list with balanceColumns().
 void appendAccountBalances(fb::Transaction &tr, ui::RowTableModel &model);
+// The grid columns of those lists: CheckNum, Bank, AcctNum, Payee, Amount, Status; and BankCode,
+// AcctNum, Balance.
+QList<ui::RowTableModel::Column> checksOfDayColumns();
+QList<ui::RowTableModel::Column> balanceColumns();
 
 } // namespace checks

@@ -58,18 +58,9 @@ TfrmADA::TfrmADA(fb::Database &db, QWidget *parent)
                                     this);
     ui::setUpListGrid(m_ui->grdDV, m_queue);
     m_ui->grdDV->setColumnHidden(m_queue->columnIndex(QStringLiteral("Remarks")), true);
-    m_today = new ui::RowTableModel({ui::gridColumn(QStringLiteral("CheckNum"), 100),
-                                     ui::gridColumn(QStringLiteral("Bank"), 90),
-                                     ui::gridColumn(QStringLiteral("AcctNum"), 120),
-                                     ui::gridColumn(QStringLiteral("Payee"), 260),
-                                     ui::gridColumn(QStringLiteral("Amount"), 110, Kind::Money),
-                                     ui::gridColumn(QStringLiteral("Status"), 90)},
-                                    this);
+    m_today = new ui::RowTableModel(checksOfDayColumns(), this);
     ui::setUpListGrid(m_ui->grdToday, m_today);
-    m_balances = new ui::RowTableModel({ui::gridColumn(QStringLiteral("BankCode"), 120),
-                                        ui::gridColumn(QStringLiteral("AcctNum"), 140),
-                                        ui::gridColumn(QStringLiteral("Balance"), 130, Kind::Money)},
-                                       this);
+    m_balances = new ui::RowTableModel(balanceColumns(), this);
     ui::setUpListGrid(m_ui->grdBalances, m_balances);
 
     // Typed letters go in upper case.

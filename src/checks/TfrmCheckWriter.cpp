@@ -79,18 +79,9 @@ TfrmCheckWriter::TfrmCheckWriter(fb::Database &db, QWidget *parent)
     m_ui->grdDV->setColumnHidden(5, true);
     m_ui->grdDV->setColumnHidden(6, true);
     m_ui->grdDV->horizontalHeader()->setSectionsClickable(true);
-    m_today = new ui::RowTableModel({ui::gridColumn(QStringLiteral("CheckNum"), 100),
-                                     ui::gridColumn(QStringLiteral("Bank"), 90),
-                                     ui::gridColumn(QStringLiteral("AcctNum"), 120),
-                                     ui::gridColumn(QStringLiteral("Payee"), 260),
-                                     ui::gridColumn(QStringLiteral("Amount"), 110, Kind::Money),
-                                     ui::gridColumn(QStringLiteral("Status"), 90)},
-                                    this);
+    m_today = new ui::RowTableModel(checksOfDayColumns(), this);
     ui::setUpListGrid(m_ui->grdToday, m_today);
-    m_balances = new ui::RowTableModel({ui::gridColumn(QStringLiteral("BankCode"), 120),
-                                        ui::gridColumn(QStringLiteral("AcctNum"), 140),
-                                        ui::gridColumn(QStringLiteral("Balance"), 130, Kind::Money)},
-                                       this);
+    m_balances = new ui::RowTableModel(balanceColumns(), this);
     ui::setUpListGrid(m_ui->grdBalances, m_balances);
     m_actEnterCheckNumber = new QAction(QStringLiteral("Enter Check Number"), this);
     m_actEnterCheckNumber->setObjectName(QStringLiteral("EnterCheckNumber1"));

@@ -134,12 +134,19 @@ MainWindow::~MainWindow()
 
 void MainWindow::createSharedWindows()
 {
-    m_dlgLogin = new app::TdlgLogin(m_dm, this);
-    connect(m_dlgLogin, &QDialog::accepted, this, &MainWindow::loggedIn);
-    connect(m_dlgLogin, &app::TdlgLogin::serverFound, this,
-            [this](const QString &address) { setStatusPanelText(1, address); });
     m_dlgAbout = new TdlgAbout(m_dm, this);
     m_lookup = new ui::TfrmLookup(m_dm.IBDatabase1(), this);
+}
+
+app::TdlgLogin *MainWindow::loginDialog()
+{
+    if (!m_dlgLogin) {
+        m_dlgLogin = new app::TdlgLogin(m_dm, this);
+        connect(m_dlgLogin, &QDialog::accepted, this, &MainWindow::loggedIn);
+        connect(m_dlgLogin, &app::TdlgLogin::serverFound, this,
+                [this](const QString &address) { setStatusPanelText(1, address); });
+    }
+    return m_dlgLogin;
 }
 
 void MainWindow::raiseWindow(QWidget *window)
@@ -369,7 +376,7 @@ void MainWindow::Image1DragDrop(int y)
 void MainWindow::ToolButton7Click()
 {
     if (action(QStringLiteral("ToolButton7"))->text() == kLogin) {
-        m_dlgLogin->open();
+        loginDialog()->open();
         return;
     }
     m_dm.setConnected(false);

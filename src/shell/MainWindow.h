@@ -98,7 +98,9 @@ public:
     bool fullMenuShown() const;
 
     data::TDataModule1 &dataModule() { return m_dm; }
-    app::TdlgLogin *loginDialog() const { return m_dlgLogin; }
+    // The login dialog, made on its first use (the first "Login", or this call) and kept: its
+    // form and picture are not worth their time before the main window first shows.
+    app::TdlgLogin *loginDialog();
     TdlgAbout *aboutDialog() const { return m_dlgAbout; }
     ui::TfrmLookup *lookup() const { return m_lookup; }
 
@@ -114,7 +116,8 @@ public:
     static QString publicKeyPath();
 
 protected:
-    // The dialogs every program has: login, about and lookup. Called first by createWindows().
+    // The dialogs every program has (about and lookup; the login dialog comes with its first
+    // use). Called first by createWindows().
     void createSharedWindows();
     // After a login: the full menu, gated by the user's role. Programs add their button rules.
     virtual void loggedIn();

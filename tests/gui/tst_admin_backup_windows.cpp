@@ -82,6 +82,7 @@ private slots:
         CHECK_MESSAGES({});
         const QStringList lines = logLines(w);
         QCOMPARE(lines.first(), QStringLiteral("attached."));
+        QCOMPARE(lines.at(1), QStringLiteral("Backing up %1.").arg(m_t->path()));
         QCOMPARE(lines.last(), QStringLiteral("Done."));
         QVERIFY2(lines.filter(QStringLiteral("Backup written to ") + file("copy.fbk")).size() == 1, qPrintable(lines.join('\n')));
         expectButtons(w, false, true);

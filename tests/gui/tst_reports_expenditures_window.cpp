@@ -10,7 +10,7 @@ using reports::TfrmExpendituresResp;
 class TestReportsExpendituresWindow : public QObject {
     Q_OBJECT
 
-    ReportSession m_session;
+    MainSession m_session;
     TfrmExpendituresResp *m_window = nullptr;
 
     void addCheck(const QString &num, const QDate &date, const fb::Param &center, const QString &allotment,
@@ -25,7 +25,7 @@ private slots:
     void initTestCase()
     {
         m_session.open();
-        ReportSession::provideTemplate(reports::kExpendituresTemplate);
+        MainSession::provideTemplate(reports::kExpendituresTemplate);
         addCheck("1", QDate(2024, 3, 1), "1011", "MOOE", "1000.10");
         addCheck("2", QDate(2024, 3, 5), "1011", "MOOE", "0.20");
         addCheck("3", QDate(2024, 3, 5), fb::Null(), "PS", "75.00");
@@ -34,7 +34,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        ReportSession::provideTemplate(reports::kExpendituresTemplate, false);
+        MainSession::provideTemplate(reports::kExpendituresTemplate, false);
         m_session.close();
     }
     void init() { ui::TestSeams::reset(); }
@@ -65,7 +65,7 @@ private slots:
         QCOMPARE(text(w, "lblTotal"), QStringLiteral("    1,575.30"));
 
         trigger(w, "btnExport");
-        const QStringList opened = ReportSession::openedWorkbooks();
+        const QStringList opened = MainSession::openedWorkbooks();
         QCOMPARE(opened.size(), 1);
         QVERIFY2(opened.first().startsWith(m_session.reportPath(QStringLiteral("exp "))), qPrintable(opened.first()));
         sheet::Workbook book = sheet::Workbook::open(opened.first());
@@ -95,9 +95,9 @@ private slots:
 
     void withoutTemplate()
     {
-        ReportSession::provideTemplate(reports::kExpendituresTemplate, false);
+        MainSession::provideTemplate(reports::kExpendituresTemplate, false);
         trigger(*m_window, "btnExport");
-        const QStringList opened = ReportSession::openedWorkbooks();
+        const QStringList opened = MainSession::openedWorkbooks();
         QCOMPARE(opened.size(), 1);
         QCOMPARE(shownMessages().size(), 1);
         QVERIFY2(shownMessages().first().contains(QLatin1String("exp.xlsx")), qPrintable(shownMessages().first()));
@@ -105,7 +105,7 @@ private slots:
         sheet::Workbook book = sheet::Workbook::open(opened.first());
         QCOMPARE(book.sheetCount(), 1);
         QCOMPARE(book.sheet(0).lastRow(), 0);
-        ReportSession::provideTemplate(reports::kExpendituresTemplate);
+        MainSession::provideTemplate(reports::kExpendituresTemplate);
     }
 };
 

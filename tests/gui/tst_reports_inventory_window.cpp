@@ -10,7 +10,7 @@ using reports::TfrmMonthlyInventory;
 class TestReportsInventoryWindow : public QObject {
     Q_OBJECT
 
-    ReportSession m_session;
+    MainSession m_session;
     TfrmMonthlyInventory *m_window = nullptr;
 
     void addBooklet(const QString &acct, int line, const QString &first, const QDate &received)
@@ -35,7 +35,7 @@ private slots:
     void initTestCase()
     {
         m_session.open();
-        ReportSession::provideTemplate(reports::kInventoryTemplate);
+        MainSession::provideTemplate(reports::kInventoryTemplate);
         m_session.exec(QStringLiteral("INSERT INTO BANKACCOUNTS (BANKCODE, ACCTNUM, FUNDCODE) VALUES ('LBP', 'ACCT-A', '100')"));
         m_session.exec(QStringLiteral("INSERT INTO BANKACCOUNTS (BANKCODE, ACCTNUM, FUNDCODE) VALUES ('DBP', 'ACCT-B', '200')"));
         addBooklet("ACCT-A", 1, "0000000101", QDate(2024, 1, 10));
@@ -48,7 +48,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        ReportSession::provideTemplate(reports::kInventoryTemplate, false);
+        MainSession::provideTemplate(reports::kInventoryTemplate, false);
         m_session.close();
     }
     void init() { ui::TestSeams::reset(); }
@@ -90,7 +90,7 @@ private slots:
                  (QStringList{"100|40|101|ACCT-A||||15|101-115|25", "100|||ACCT-A|03/31/2024|201|100|1|201-201|99",
                               "200|60|1|ACCT-B||||||60"}));
         trigger(w, "btnExport");
-        const QStringList opened = ReportSession::openedWorkbooks();
+        const QStringList opened = MainSession::openedWorkbooks();
         QCOMPARE(opened.size(), 1);
         QVERIFY2(opened.first().startsWith(m_session.reportPath(QStringLiteral("inventory "))), qPrintable(opened.first()));
         sheet::Workbook book = sheet::Workbook::open(opened.first());
@@ -105,11 +105,11 @@ private slots:
 
     void missingTemplate()
     {
-        ReportSession::provideTemplate(reports::kInventoryTemplate, false);
+        MainSession::provideTemplate(reports::kInventoryTemplate, false);
         trigger(*m_window, "btnExport");
         QCOMPARE(errorBoxes(), QStringList{"Inventory Template is missing."});
-        QVERIFY(ReportSession::openedWorkbooks().isEmpty());
-        ReportSession::provideTemplate(reports::kInventoryTemplate);
+        QVERIFY(MainSession::openedWorkbooks().isEmpty());
+        MainSession::provideTemplate(reports::kInventoryTemplate);
     }
 
     void checkNumberThatIsNotANumber()

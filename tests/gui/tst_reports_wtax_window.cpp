@@ -10,7 +10,7 @@ using reports::TfrmWTax2;
 class TestReportsWTaxWindow : public QObject {
     Q_OBJECT
 
-    ReportSession m_session;
+    MainSession m_session;
     TfrmWTax2 *m_window = nullptr;
 
     void addTaxedCheck(const QString &num, const QDate &date, const QString &payee, const char *transType,
@@ -40,7 +40,7 @@ private slots:
     void initTestCase()
     {
         m_session.open();
-        ReportSession::provideTemplate(reports::kWithholdingTemplate);
+        MainSession::provideTemplate(reports::kWithholdingTemplate);
         addTaxedCheck("0000002", QDate(2024, 3, 9), "BETA SERVICES", "1% NVT", "10.00", "10%     ", "0.30");
         addTaxedCheck("0000001", QDate(2024, 3, 4), "ACME TRADING", "5% VT", "50.00", "2% Services", "20.25");
         m_session.exec(QStringLiteral("INSERT INTO CONFIG (PARAMNAME, PARAMVALUE) VALUES ('TREASURER', 'MARIA SANTOS')"));
@@ -48,7 +48,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        ReportSession::provideTemplate(reports::kWithholdingTemplate, false);
+        MainSession::provideTemplate(reports::kWithholdingTemplate, false);
         m_session.close();
     }
 
@@ -80,6 +80,12 @@ private slots:
         const print::Page &page = printed.pages.first();
         QCOMPARE(page.orientation, QPageLayout::Landscape);
         QCOMPARE(page.paper.id(), QPageSize::Legal);
+        // Everything within the margins: 6.35 mm, the top 31.75 mm.
+        const QRectF printable =
+            QRectF(6.35, 31.75, page.size().width() - 12.7, page.size().height() - 31.75 - 6.35).adjusted(-0.01, -0.01, 0.01, 0.01);
+        for (const print::PlacedItem &item : page.items)
+            QVERIFY2(printable.contains(item.rect.topLeft()) && printable.contains(item.rect.bottomRight()),
+                     qPrintable(item.text));
         const QStringList texts = page.texts();
         for (const char *expected : {"BIR Remittance", "For the month of MARCH 2024", "TRANSACTION TAX", "INCOME TAX",
                                      "Supplier Name", "ACME TRADING", "MARIA SANTOS"})
@@ -91,7 +97,7 @@ private slots:
 
         trigger(w, "btnExport");
         const QString file = m_session.reportPath(QStringLiteral("Withholding MARCH 2024.xlsx"));
-        QCOMPARE(ReportSession::openedWorkbooks(), QStringList{file});
+        QCOMPARE(MainSession::openedWorkbooks(), QStringList{file});
         sheet::Workbook book = sheet::Workbook::open(file);
         sheet::Worksheet &ws = book.sheet(0);
         QCOMPARE(ws.text("A5"), QStringLiteral("For the month of MARCH 2024"));
@@ -116,7 +122,7 @@ private slots:
         QCOMPARE(printedTotals(page), QStringList(11, QStringLiteral("0.00")));
         trigger(w, "btnExport");
         const QString file = m_session.reportPath(QStringLiteral("Withholding MARCH 6, 2024.xlsx"));
-        QCOMPARE(ReportSession::openedWorkbooks(), QStringList{file});
+        QCOMPARE(MainSession::openedWorkbooks(), QStringList{file});
         sheet::Workbook book = sheet::Workbook::open(file);
         QCOMPARE(book.sheet(0).text("A5"), QStringLiteral("For MARCH 6, 2024"));
         QCOMPARE(book.sheet(0).text("N9"), QStringLiteral("0.00"));
@@ -125,13 +131,13 @@ private slots:
 
     void missingTemplate()
     {
-        ReportSession::provideTemplate(reports::kWithholdingTemplate, false);
+        MainSession::provideTemplate(reports::kWithholdingTemplate, false);
         ui::TestSeams::reset();
         trigger(*m_window, "btnExport");
         QCOMPARE(errorBoxes().size(), 1);
         QVERIFY2(errorBoxes().first().contains(QLatin1String("template Withholding.xlsx")), qPrintable(errorBoxes().first()));
-        QVERIFY(ReportSession::openedWorkbooks().isEmpty());
-        ReportSession::provideTemplate(reports::kWithholdingTemplate);
+        QVERIFY(MainSession::openedWorkbooks().isEmpty());
+        MainSession::provideTemplate(reports::kWithholdingTemplate);
     }
 };
 

@@ -13,6 +13,9 @@
 #include "ui/TestSeams.h"
 #include "viewer/TfrmMain.h"
 #include "core/Dates.h"
+#include "core/ReleaseKey.h"
+#include "core/VersionInfo.h"
+#include "shell/Distribution.h"
 #include "print/PrintOutput.h"
 #include "reports/TfrmRCI.h"
 #include "sheet/Output.h"
@@ -291,6 +294,41 @@ private slots:
         QCOMPARE(sheet1.text(QStringLiteral("B6")), QStringLiteral("General Fund"));
         QCOMPARE(sheet1.text(QStringLiteral("C7")), QStringLiteral("LBP 0012-3456-78"));
         QVERIFY(sheet1.text(QStringLiteral("F7")).isEmpty());
+    }
+
+    // Closing while connected runs the update check: a newer build stored under this program's name
+    // without a valid signature is not installed, the message says why, and the window closes.
+    void closeChecksForAnUpdate()
+    {
+        login(*m_main, QStringLiteral("SYSDBA"));
+        const QString program = QCoreApplication::applicationFilePath();
+        const QByteArray before = [&] {
+            QFile f(program);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        {
+            fb::Transaction tr(db());
+            tr.start();
+            tr.execute(QStringLiteral("INSERT INTO PROGRAMS (NAME, BIN, FILEDATE) VALUES (?, ?, ?)"),
+                       {QFileInfo(program).fileName().toUpper(), QByteArrayLiteral("not a program"),
+                        core::kBuildNumber + 1});
+            tr.commit();
+        }
+        const QString publicKey = shell::MainWindow::publicKeyPath();
+        QVERIFY(!QFile::exists(publicKey));
+        {
+            QFile key(publicKey);
+            QVERIFY(key.open(QIODevice::WriteOnly));
+            key.write(core::release::generateKeyPair().publicPem);
+        }
+        QVERIFY(m_main->close());
+        QFile::remove(publicKey);
+        CHECK_MESSAGES({QStringLiteral("warning: ") + shell::distribution::kNotSigned});
+        QVERIFY(!m_main->isVisible());
+        QFile f(program);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QVERIFY(!QFile::exists(program + QLatin1Char(' ') + QString::number(core::kBuildNumber)));
     }
 
     // Paytrove and Trovelist on one workstation: two settings files, two upgrade levels, two last

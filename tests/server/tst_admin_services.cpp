@@ -195,6 +195,14 @@ private slots:
         QCOMPARE(currentPage(w), QStringLiteral("tsLogin"));
         QCOMPARE(focused(w), QStringLiteral("edtUserID"));
         QVERIFY(canAttach(kSysdba, ServerDatabase::sysdbaPassword()));
+        ui::TestSeams::clearCalls();
+
+        // A failed change shows the server's text in a plain box and returns to the login page.
+        login(w, kSysdba, ServerDatabase::sysdbaPassword());
+        perform(w, "rbChangePassword", uniqueUser(), QStringLiteral("x"), QStringLiteral("x"));
+        QCOMPARE(shownMessages().size(), 1);
+        QVERIFY2(shownMessages().first().startsWith(QStringLiteral("message: ")), qPrintable(shownMessages().first()));
+        QCOMPARE(currentPage(w), QStringLiteral("tsLogin"));
 
         w.close();   // detaches; the next showing starts on the login page again
         w.show();

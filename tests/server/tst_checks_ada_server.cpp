@@ -81,6 +81,35 @@ private slots:
         // The refused save drew its own number, which the sequence does not give back.
         QCOMPARE(theirs.adaNum, QStringLiteral("00002"));
     }
+
+    // Two vouchers paid from one account at the same moment: the second is told to try again once
+    // the first has stored its payment, and then goes through.
+    void oneAccountTwoWorkstations()
+    {
+        ServerDatabase server(TestDatabase::FullSchema);
+        auto first = server.connect();
+        auto second = server.connect();
+        addAccount(*first, "LBP", "ACCT-1", "100", "50000.00");
+        addVoucher(*first, Voucher("DV-1", "JUAN CRUZ"));
+        addVoucher(*first, Voucher("DV-2", "PEDRO REYES"));
+
+        fb::Transaction a(*first), b(*second);
+        a.start();
+        b.start();
+        checks::AdaEntry mine = entry("DV-1", "JUAN CRUZ");
+        checks::saveAda(a, mine);
+        checks::AdaEntry theirs = entry("DV-2", "PEDRO REYES");
+        QCOMPARE(failure(b, theirs), QStringLiteral("Another workstation is storing a payment from account ACCT-1 at "
+                                                    "this moment. The ADA was not stored; please try again."));
+        a.commit();
+        QCOMPARE(scalar(*second, "SELECT STATUS FROM DV WHERE DVNUM = 'DV-2'").toString(), QStringLiteral("APPROVED"));
+
+        b.start();
+        checks::saveAda(b, theirs);
+        b.commit();
+        QCOMPARE(count(*second, "ADA"), 2);
+        QCOMPARE(scalar(*second, "SELECT STATUS FROM DV WHERE DVNUM = 'DV-2'").toString(), QStringLiteral("PRINTED"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestChecksAdaServer)
