@@ -52,13 +52,13 @@ class TestBankingDepositsWindow : public QObject {
     Q_OBJECT
 
     // A session of its own for every test: a fresh database and settings file.
-    std::unique_ptr<reportstest::ReportSession> m_session;
+    std::unique_ptr<reportstest::MainSession> m_session;
     fb::Database &db() { return m_session->db(); }
 
 private slots:
     void init()
     {
-        m_session = std::make_unique<reportstest::ReportSession>();
+        m_session = std::make_unique<reportstest::MainSession>();
         m_session->open();
         addAccount(db(), QStringLiteral("LBP"), kAcct, money("1000.00"), QDate(2024, 1, 1));
         addAccount(db(), QStringLiteral("DBP"), QStringLiteral("0099-0000-11"), fb::Param(), fb::Param());

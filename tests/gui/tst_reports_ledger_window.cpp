@@ -36,16 +36,16 @@ class TestReportsLedgerWindow : public QObject {
     Q_OBJECT
 
     // A session of its own for every test: a fresh database and settings file.
-    std::unique_ptr<reportstest::ReportSession> m_session;
+    std::unique_ptr<reportstest::MainSession> m_session;
     fb::Database &db() { return m_session->db(); }
-    QString reportsDir() const { return m_session->reportPath(QString()); }
+    QString reportsDir() const { return m_session->path(QStringLiteral("reports")); }
 
 private slots:
     void init()
     {
-        m_session = std::make_unique<reportstest::ReportSession>();
+        m_session = std::make_unique<reportstest::MainSession>();
         m_session->open();
-        reportstest::ReportSession::provideTemplate(QStringLiteral("CashBook.xlsx"));
+        reportstest::MainSession::provideTemplate(QStringLiteral("CashBook.xlsx"));
         PrintOutput::clearRequests();
         SpreadsheetApp::clearRequests();
         data::Settings::write(data::settings::kHeader1, QStringLiteral("CITY OF SAN ISIDRO"));
@@ -136,7 +136,7 @@ private slots:
     // Without its template the export says so and writes nothing.
     void missingTemplate()
     {
-        reportstest::ReportSession::provideTemplate(QStringLiteral("CashBook.xlsx"), false);
+        reportstest::MainSession::provideTemplate(QStringLiteral("CashBook.xlsx"), false);
         TfrmLedger *w = m_session->openEntry<TfrmLedger>("AccountLedger1");
         QVERIFY(QTest::qWaitForWindowExposed(w));
         openBook(*w, 1);
@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(errorBoxes(), QStringList{"Cash Book Template is missing."});
         QVERIFY(SpreadsheetApp::requests().isEmpty());
         QVERIFY(QDir(reportsDir()).entryList(QDir::Files).isEmpty());
-        reportstest::ReportSession::provideTemplate(QStringLiteral("CashBook.xlsx"));
+        reportstest::MainSession::provideTemplate(QStringLiteral("CashBook.xlsx"));
     }
 
     // A book that cannot be read: the server's text, and the selection page stays.

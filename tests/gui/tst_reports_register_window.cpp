@@ -23,16 +23,16 @@ class TestReportsRegisterWindow : public QObject {
     Q_OBJECT
 
     // A session of its own for every test: a fresh database and settings file.
-    std::unique_ptr<reportstest::ReportSession> m_session;
+    std::unique_ptr<reportstest::MainSession> m_session;
     fb::Database &db() { return m_session->db(); }
-    QString reportsDir() const { return m_session->reportPath(QString()); }
+    QString reportsDir() const { return m_session->path(QStringLiteral("reports")); }
 
 private slots:
     void init()
     {
-        m_session = std::make_unique<reportstest::ReportSession>();
+        m_session = std::make_unique<reportstest::MainSession>();
         m_session->open();
-        reportstest::ReportSession::provideTemplate(QStringLiteral("check register.xlsx"));
+        reportstest::MainSession::provideTemplate(QStringLiteral("check register.xlsx"));
         SpreadsheetApp::clearRequests();
         // The positions the Report of Checks Issued saved: 2024 in the fixed list, March, the
         // second account.
@@ -115,13 +115,13 @@ private slots:
     // Without its template the export says so and writes nothing.
     void missingTemplate()
     {
-        reportstest::ReportSession::provideTemplate(QStringLiteral("check register.xlsx"), false);
+        reportstest::MainSession::provideTemplate(QStringLiteral("check register.xlsx"), false);
         TfrmCheckRegister *w = m_session->openEntry<TfrmCheckRegister>("CheckRegister1");
         click(*w, "btnGenerate");
         trigger(*w, "btnExport");
         QCOMPARE(errorBoxes(), QStringList{"Check Register Template is missing."});
         QVERIFY(SpreadsheetApp::requests().isEmpty());
-        reportstest::ReportSession::provideTemplate(QStringLiteral("check register.xlsx"));
+        reportstest::MainSession::provideTemplate(QStringLiteral("check register.xlsx"));
     }
 };
 

@@ -64,11 +64,11 @@ public:
         return w;
     }
 
-    fb::Database &db() { return m_main->db(); }
+    fb::Database &db() { return m_database->db(); }
 
     void exec(const QString &sql, const fb::Params &params = {})
     {
-        fb::Transaction tr(m_database->db());
+        fb::Transaction tr(db());
         tr.start();
         tr.execute(sql, params);
         tr.commit();

@@ -39,16 +39,16 @@ class TestReportsUnreleasedWindow : public QObject {
     Q_OBJECT
 
     // A session of its own for every test: a fresh database and settings file.
-    std::unique_ptr<reportstest::ReportSession> m_session;
+    std::unique_ptr<reportstest::MainSession> m_session;
     fb::Database &db() { return m_session->db(); }
-    QString reportsDir() const { return m_session->reportPath(QString()); }
+    QString reportsDir() const { return m_session->path(QStringLiteral("reports")); }
 
 private slots:
     void init()
     {
-        m_session = std::make_unique<reportstest::ReportSession>();
+        m_session = std::make_unique<reportstest::MainSession>();
         m_session->open();
-        reportstest::ReportSession::provideTemplate(QStringLiteral("template unreleased checks.xlsx"));
+        reportstest::MainSession::provideTemplate(QStringLiteral("template unreleased checks.xlsx"));
         SpreadsheetApp::clearRequests();
         data::Settings::write(data::settings::kHeader1, QStringLiteral("CITY OF SAN ISIDRO"));
         data::Settings::write(data::settings::kStartYear, 2020);
@@ -146,7 +146,7 @@ private slots:
     // Without its template the export names the missing file and writes nothing.
     void missingTemplate()
     {
-        reportstest::ReportSession::provideTemplate(QStringLiteral("template unreleased checks.xlsx"), false);
+        reportstest::MainSession::provideTemplate(QStringLiteral("template unreleased checks.xlsx"), false);
         TfrmUnreleasedChecks *w = m_session->openEntry<TfrmUnreleasedChecks>("UnreleasedChecks1");
         click(*w, "btnRetrieve");
         trigger(*w, "btnExport");
@@ -154,7 +154,7 @@ private slots:
                  QStringList{QStringLiteral("The system cannot find the file \"%1\".")
                                  .arg(QDir(sheet::templatesFolder()).filePath(QStringLiteral("template unreleased checks.xlsx")))});
         QVERIFY(SpreadsheetApp::requests().isEmpty());
-        reportstest::ReportSession::provideTemplate(QStringLiteral("template unreleased checks.xlsx"));
+        reportstest::MainSession::provideTemplate(QStringLiteral("template unreleased checks.xlsx"));
     }
 };
 
