@@ -71,10 +71,7 @@ TfrmLedger::TfrmLedger(fb::Database &db, QWidget *parent) : QWidget(parent), m_t
     m_lblAccount = new QLabel(frame.record);
     m_lblAccount->setObjectName(QStringLiteral("lblAccount"));
     m_lblAccount->setAccessibleName(QStringLiteral("Account"));
-    QFont bold = m_lblAccount->font();
-    bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 2);
-    m_lblAccount->setFont(bold);
+    ui::setHeadingFont(m_lblAccount);
     m_grid = new QTableView(frame.record);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setAccessibleName(QStringLiteral("Cash Book"));

@@ -49,10 +49,7 @@ TfrmUnreleasedChecks::TfrmUnreleasedChecks(fb::Database &db, QWidget *parent) : 
     m_lblHeading = new QLabel(frame.record);
     m_lblHeading->setObjectName(QStringLiteral("lblHeading"));
     m_lblHeading->setAccessibleName(QStringLiteral("Heading"));
-    QFont heading = m_lblHeading->font();
-    heading.setBold(true);
-    heading.setPointSize(heading.pointSize() + 2);
-    m_lblHeading->setFont(heading);
+    ui::setHeadingFont(m_lblHeading);
     m_grid = new QTableView(frame.record);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setAccessibleName(QStringLiteral("Unreleased Checks"));
