@@ -1,5 +1,5 @@
 // Builds the cash book of an account holding 100,000 checks and 10,000 bank transactions, against
-// one SELECT of those same rows (read column by column as the book reads them), on an embedded
+// one SELECT of those same rows (every column of every row fetched), on an embedded
 // database that also holds as many rows of another account. Prints the median times and their
 // ratio (goal: within 3x); asserts nothing.
 #include "BenchAccounts.h"
@@ -37,7 +37,7 @@ int main(int argc, char **argv)
         book = reports::buildCashBook(tr, bank, acct);
         tr.commit();
     };
-    qsizetype selected = 0;
+    int selected = 0;
     const auto select = [&] {
         tr.start();
         fb::Query q(tr, QStringLiteral("SELECT CHECKDATE, CHECKNUM, PAYEE, AMOUNT, CAST(NULL AS NUMERIC(18,2)) "
@@ -45,15 +45,7 @@ int main(int argc, char **argv)
                                        "UNION ALL SELECT TRANDATE, NULL, REMARKS, CREDIT, DEBIT FROM BANKTRANS "
                                        "WHERE BANKCODE = ? AND ACCTNUM = ? AND TRANDATE >= ?"),
                     {bank, acct, QDate(2023, 1, 1), bank, acct, QDate(2023, 1, 1)});
-        selected = 0;
-        while (q.next()) {
-            q[0].toDate();
-            q[1].toString();
-            q[2].toString();
-            q[3].toMoney();
-            q[4].toMoney();
-            ++selected;
-        }
+        selected = bench::fetchAll(q);
         tr.commit();
     };
     build();   // warm the page cache for both

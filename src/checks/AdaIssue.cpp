@@ -14,9 +14,7 @@ namespace {
 // The refusal of a voucher (or of its payee line) that is paid already.
 fb::Error alreadyPaid(const QString &dvNum, const QString &checkNum)
 {
-    return fb::Error((checkNum.isEmpty() ? QStringLiteral("Voucher %1 is already paid.").arg(dvNum)
-                                         : QStringLiteral("Voucher %1 is already paid by check %2.").arg(dvNum, checkNum))
-                     + QStringLiteral(" The ADA was not stored."));
+    return fb::Error(voucherPaidText(dvNum, checkNum) + QStringLiteral(" The ADA was not stored."));
 }
 
 // The CHECKNUM of the first row the select finds; empty when it finds none.
@@ -57,8 +55,7 @@ void markVoucherPaid(fb::Transaction &tr, const QString &dvNum, const QString &p
     const QString sameName = QStringLiteral("DVNUM = ? AND UPPER(TRIM(NAME)) = UPPER(CAST(? AS VARCHAR(500)))");
     const int marked = tr.execute(
         QStringLiteral("UPDATE DVPAYEES SET STATUS = 'PRINTED' WHERE ") + sameName + QStringLiteral(" AND ")
-            + unpaidCondition(QStringLiteral("DVPAYEES"))
-            + QStringLiteral(" AND NOT (COALESCE(STATUS, '') = 'PRINTED' AND COALESCE(TRIM(CHECKNUM), '') = '')"),
+            + unpaidCondition(QStringLiteral("DVPAYEES")),
         {dvNum, payee});
     // Nothing marked: the voucher has no line of this payee (nothing to mark), or the line is paid.
     if (marked == 0) {

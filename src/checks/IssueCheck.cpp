@@ -48,7 +48,8 @@ int writeCheckNumber(fb::Transaction &tr, const QString &sql, const fb::Params &
 
 QString unpaidCondition(const QString &table)
 {
-    return QStringLiteral("(COALESCE(TRIM(%1.CHECKNUM), '') = '' OR EXISTS (SELECT 1 FROM CHECKS K "
+    return QStringLiteral("((COALESCE(TRIM(%1.CHECKNUM), '') = '' AND COALESCE(%1.STATUS, '') <> 'PRINTED') "
+                          "OR EXISTS (SELECT 1 FROM CHECKS K "
                           "WHERE K.CHECKNUM = %1.CHECKNUM AND K.STATUS = 'CANCELLED'))").arg(table);
 }
 
@@ -62,7 +63,8 @@ qint64 count(fb::Transaction &tr, const QString &sql, const fb::Params &params)
 }
 
 // Refuses the check when the select finds the number of the check that paid the voucher (or the
-// payee line) first; a select that finds nothing (no such voucher or line) lets the issue go on.
+// payee line) first, or an empty number (paid by an ADA); a select that finds nothing (no such
+// voucher or line) lets the issue go on.
 void refuseIssue(fb::Transaction &tr, const QString &dvNum, const QString &sql, const fb::Params &params)
 {
     QList<fb::Value> row;
@@ -95,9 +97,15 @@ QStringList issueWarnings(fb::Transaction &tr, const CheckEntry &c)
     return warnings;
 }
 
+QString voucherPaidText(const QString &dvNum, const QString &checkNum)
+{
+    return checkNum.isEmpty() ? QStringLiteral("Voucher %1 is already paid.").arg(dvNum)
+                              : QStringLiteral("Voucher %1 is already paid by check %2.").arg(dvNum, checkNum);
+}
+
 QString alreadyPaidMessage(const QString &dvNum, const QString &checkNum)
 {
-    return QStringLiteral("Voucher %1 is already paid by check %2. The check was not issued.").arg(dvNum, checkNum);
+    return voucherPaidText(dvNum, checkNum) + QStringLiteral(" The check was not issued.");
 }
 
 void issueCheck(fb::Transaction &tr, const CheckEntry &c, const QString &lastNumberRead,

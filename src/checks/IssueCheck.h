@@ -21,12 +21,17 @@ QString validationFailure(const CheckEntry &check);
 // check would take below zero (the stored balance less the check's amount).
 QStringList issueWarnings(fb::Transaction &tr, const CheckEntry &check);
 
-// "Voucher <dvNum> is already paid by check <checkNum>. ..."
+// "Voucher <dvNum> is already paid by check <checkNum>." or, without a check number (paid by an
+// ADA), "Voucher <dvNum> is already paid."
+QString voucherPaidText(const QString &dvNum, const QString &checkNum);
+
+// voucherPaidText() followed by "The check was not issued."
 QString alreadyPaidMessage(const QString &dvNum, const QString &checkNum);
 
 // The SQL condition that the row of this table (DV or DVPAYEES, named so in the statement) is not
-// paid by a check: it names no check, or only a cancelled one (cancelling leaves the number on the
-// payee lines).
+// paid: it names only a cancelled check (cancelling leaves the number on the payee lines), or no
+// check and is not "PRINTED" (a row "PRINTED" without a check number was paid by an ADA, or is a
+// voucher whose payee lines are all paid).
 QString unpaidCondition(const QString &table);
 
 // True when CHECKS already has a row with this number.
@@ -48,7 +53,7 @@ bool checkNumberUsed(fb::Transaction &tr, const QString &checkNum);
 //   8. one TRACKING row is written.
 // A number another workstation stored first (also when both passed the uniqueness test before either
 // committed) throws fb::Error with the text kCheckNumberUsed. A voucher, or a payee line of this
-// payee, that another check already pays (one not cancelled) throws fb::Error with
+// payee, that is already paid (by a check not cancelled, or by an ADA) throws fb::Error with
 // alreadyPaidMessage(); the updates of steps 3 and 5 carry that condition, so that a voucher paid
 // by another workstation after this one read its queue is not paid twice. now stamps TRANLOG and WRITETIME.
 void issueCheck(fb::Transaction &tr, const CheckEntry &check, const QString &lastNumberRead,

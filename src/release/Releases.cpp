@@ -7,6 +7,35 @@
 
 namespace release {
 
+namespace {
+
+QVariant dateValue(const QDate &d)
+{
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+} // namespace
+
+QList<ui::RowTableModel::Column> releaseColumns()
+{
+    using ui::gridColumn;
+    using Kind = ui::RowTableModel::Kind;
+    return {gridColumn(QStringLiteral("ReleaseDate"), 85, Kind::Date), gridColumn(QStringLiteral("CheckNum"), 100),
+            gridColumn(QStringLiteral("Date"), 85, Kind::Date),        gridColumn(QStringLiteral("Payee"), 220),
+            gridColumn(QStringLiteral("Particulars"), 220),            gridColumn(QStringLiteral("Amount"), 100, Kind::Money),
+            gridColumn(QStringLiteral("ReceivedBy"), 160),             gridColumn(QStringLiteral("DVNum"), 0),
+            gridColumn(QStringLiteral("RespCenter"), 0),               gridColumn(QStringLiteral("Status"), 0)};
+}
+
+void fillReleaseModel(ui::RowTableModel &model, const QList<ReleasedCheck> &checks)
+{
+    model.clear();
+    for (const ReleasedCheck &c : checks)
+        model.appendRow({dateValue(c.releaseDate), c.checkNum, dateValue(c.checkDate), c.payee, c.particulars,
+                         c.amount ? QVariant::fromValue(*c.amount) : QVariant(), c.receivedBy, c.dvNum,
+                         c.respCenter, c.status});
+}
+
 QList<ReleasedCheck> releasedChecks(fb::Transaction &tr, const ui::Period &period)
 {
     const QDate from = std::max(period.from, kFirstReleaseDate);

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Money.h"
+#include "ui/RowTableModel.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -31,5 +32,10 @@ QList<ReleasedCheck> releasedChecks(fb::Transaction &tr, const ui::Period &perio
 
 // The total of the amounts; NULL amounts count as 0.00.
 core::Money totalAmount(const QList<ReleasedCheck> &checks);
+
+// The report's table: ReleaseDate, CheckNum, Date, Payee, Particulars, Amount, ReceivedBy, DVNum,
+// RespCenter, Status; and its filling with the checks.
+QList<ui::RowTableModel::Column> releaseColumns();
+void fillReleaseModel(ui::RowTableModel &model, const QList<ReleasedCheck> &checks);
 
 } // namespace release

@@ -10,17 +10,6 @@
 
 namespace release {
 
-namespace {
-
-using Kind = ui::RowTableModel::Kind;
-
-QVariant dateValue(const QDate &d)
-{
-    return d.isValid() ? QVariant(d) : QVariant();
-}
-
-} // namespace
-
 TfrmReleases::TfrmReleases(fb::Database &db, QWidget *parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::TfrmReleases>()), m_tr(db)
 {
@@ -32,18 +21,7 @@ TfrmReleases::TfrmReleases(fb::Database &db, QWidget *parent)
     m_years = new ui::YearList(m_ui->lstYear, ui::YearList::Mode::StartYear);
     m_ui->lstMonth->addItems(ui::monthNames());
 
-    using ui::gridColumn;
-    m_releases = new ui::RowTableModel({gridColumn(QStringLiteral("ReleaseDate"), 85, Kind::Date),
-                                        gridColumn(QStringLiteral("CheckNum"), 100),
-                                        gridColumn(QStringLiteral("Date"), 85, Kind::Date),
-                                        gridColumn(QStringLiteral("Payee"), 220),
-                                        gridColumn(QStringLiteral("Particulars"), 220),
-                                        gridColumn(QStringLiteral("Amount"), 100, Kind::Money),
-                                        gridColumn(QStringLiteral("ReceivedBy"), 160),
-                                        gridColumn(QStringLiteral("DVNum"), 0),
-                                        gridColumn(QStringLiteral("RespCenter"), 0),
-                                        gridColumn(QStringLiteral("Status"), 0)},
-                                       this);
+    m_releases = new ui::RowTableModel(releaseColumns(), this);
     ui::setUpListGrid(m_ui->grdReleases, m_releases);
     for (const char *hidden : {"DVNum", "RespCenter", "Status"})
         m_ui->grdReleases->setColumnHidden(m_releases->columnIndex(QLatin1String(hidden)), true);
@@ -98,11 +76,7 @@ void TfrmReleases::retrieve(const ui::Period &period)
     QList<ReleasedCheck> list;
     if (!ui::runTransaction(this, m_tr, [&] { list = releasedChecks(m_tr, period); }))
         return;
-    m_releases->clear();
-    for (const ReleasedCheck &c : std::as_const(list))
-        m_releases->appendRow({dateValue(c.releaseDate), c.checkNum, dateValue(c.checkDate), c.payee,
-                               c.particulars, c.amount ? QVariant::fromValue(*c.amount) : QVariant(),
-                               c.receivedBy, c.dvNum, c.respCenter, c.status});
+    fillReleaseModel(*m_releases, list);
     if (m_releases->rowCount() > 0)
         m_ui->grdReleases->setCurrentIndex(m_releases->index(0, 0));
     m_ui->lblHeading->setText(period.caption);

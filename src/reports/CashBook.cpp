@@ -45,7 +45,43 @@ const Col kColumns[] = {
 };
 constexpr qreal kWidth = 190;
 
+QVariant amountValue(const std::optional<core::Money> &m)
+{
+    return m ? QVariant::fromValue(*m) : QVariant();
+}
+
+ui::RowTableModel::Column column(const QString &name, int width, ui::RowTableModel::Kind kind,
+                                 const char *format = nullptr)
+{
+    ui::RowTableModel::Column c = ui::gridColumn(name, width, kind);
+    if (format)
+        c.format = QString::fromLatin1(format);
+    return c;
+}
+
 } // namespace
+
+QList<ui::RowTableModel::Column> cashBookColumns()
+{
+    using Kind = ui::RowTableModel::Kind;
+    constexpr int kAmountWidth = 110;
+    return {column(QStringLiteral("Date"), 80, Kind::Date, "mm/dd/yy"),
+            column(QStringLiteral("Particulars"), 320, Kind::Text),
+            column(QStringLiteral("Debit"), kAmountWidth, Kind::Money, core::kMoneyFormatBlankZero),
+            column(QStringLiteral("Credit"), kAmountWidth, Kind::Money, core::kMoneyFormatBlankZero),
+            column(QStringLiteral("Balance"), kAmountWidth, Kind::Money),
+            column(QStringLiteral("CheckNum"), 0, Kind::Text),
+            column(QStringLiteral("Type"), 0, Kind::Text)};
+}
+
+void fillCashBookModel(ui::RowTableModel &model, const CashBook &book)
+{
+    model.clear();
+    for (const CashBookRow &r : book.rows)
+        model.appendRow({r.date.isValid() ? QVariant(r.date) : QVariant(), r.particulars, amountValue(r.debit),
+                         amountValue(r.credit), QVariant::fromValue(r.balance), r.checkNum,
+                         r.isBankTransaction() ? QStringLiteral("T") : QString()});
+}
 
 CashBook buildCashBook(fb::Transaction &tr, const QString &bankCode, const QString &acctNum)
 {

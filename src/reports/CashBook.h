@@ -4,6 +4,7 @@
 // filling of its workbook.
 #include "core/Money.h"
 #include "print/Report.h"
+#include "ui/RowTableModel.h"
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -40,6 +41,11 @@ struct CashBook {
 // Rows sharing a date and check number keep that order. fb::Error on failure.
 CashBook buildCashBook(fb::Transaction &tr, const QString &bankCode, const QString &acctNum);
 
+// The book's table: Date ("mm/dd/yy"), Particulars, Debit, Credit (both blank when zero), Balance,
+// CheckNum, and Type ("T" for a bank transaction); and its filling with the book's rows.
+QList<ui::RowTableModel::Column> cashBookColumns();
+void fillCashBookModel(ui::RowTableModel &model, const CashBook &book);
+
 // What the printed cash book and its workbook show besides the rows.
 struct CashBookHeading {
     QString header1;          // the organisation's name and address line (installation settings)
@@ -50,6 +56,9 @@ struct CashBookHeading {
 // The printed cash book: A4 portrait, 10 mm margins, the title band on the first page, one
 // numbered line per row, the time of printing (as "mm/dd/yyyy hh:nn ampm") after the last.
 print::Report cashBookReport(const CashBook &book, const CashBookHeading &heading, const QDateTime &printed);
+
+inline const QString kCashBookTemplate = QStringLiteral("CashBook.xlsx");
+inline const QString kCashBookTemplateMissing = QStringLiteral("Cash Book Template is missing.");
 
 // Fills the cash book sheet of the template: A2, A3, C5 and from row 8 one row per entry (A its
 // number, B the date, C the particulars, D debit, E credit and F balance when not zero), with

@@ -4,6 +4,25 @@
 
 namespace reports {
 
+QList<ui::RowTableModel::Column> registerColumns()
+{
+    using ui::gridColumn;
+    using Kind = ui::RowTableModel::Kind;
+    return {gridColumn(QStringLiteral("CheckNum"), 100),         gridColumn(QStringLiteral("Date"), 85, Kind::Date),
+            gridColumn(QStringLiteral("Payee"), 340),            gridColumn(QStringLiteral("Amount"), 110, Kind::Money),
+            gridColumn(QStringLiteral("Particulars"), 0),        gridColumn(QStringLiteral("DVNum"), 0),
+            gridColumn(QStringLiteral("RespCenter"), 0),         gridColumn(QStringLiteral("ReleaseDate"), 0, Kind::Date),
+            gridColumn(QStringLiteral("Status"), 0)};
+}
+
+void fillRegisterModel(ui::RowTableModel &model, const CheckList &reg)
+{
+    model.clear();
+    for (const ListedCheck &r : reg.rows)
+        model.appendRow({r.checkNum, r.date, r.payee, r.amount ? QVariant::fromValue(*r.amount) : QVariant(),
+                         r.particulars, r.dvNum, r.respCenter, r.releaseDate, r.status});
+}
+
 CheckList generateCheckRegister(fb::Transaction &tr, const ui::Period &period, const ui::AccountLine &account,
                                 DateBasis basis)
 {

@@ -4,6 +4,7 @@
 #include "reports/CheckList.h"
 #include "reports/ChecksIssued.h"
 #include "ui/ReportSelection.h"
+#include "ui/RowTableModel.h"
 
 namespace fb { class Transaction; }
 namespace sheet { class Worksheet; }
@@ -14,6 +15,14 @@ namespace reports {
 // included, ordered by check date and number, whatever their status. fb::Error on failure.
 CheckList generateCheckRegister(fb::Transaction &tr, const ui::Period &period, const ui::AccountLine &account,
                                 DateBasis basis);
+
+// The register's table: CheckNum, Date, Payee, Amount, Particulars, DVNum, RespCenter, ReleaseDate,
+// Status; and its filling with the register's rows.
+QList<ui::RowTableModel::Column> registerColumns();
+void fillRegisterModel(ui::RowTableModel &model, const CheckList &reg);
+
+inline const QString kCheckRegisterTemplate = QStringLiteral("check register.xlsx");
+inline const QString kCheckRegisterTemplateMissing = QStringLiteral("Check Register Template is missing.");
 
 // Fills the register sheet of the template for n checks: E2 and D4 with the account, the block of
 // rows 10 to 13 moved to rows n+10 to n+13, one row per check from row 9 (A date, B number,

@@ -49,4 +49,18 @@ void fillExpendituresSheet(sheet::Worksheet &ws, const QList<ExpenditureRow> &ro
             ws.setNumber(r, 5, row->amount.value_or(core::Money()));
 }
 
+QList<ui::RowTableModel::Column> expenditureColumns()
+{
+    using ui::gridColumn;
+    return {gridColumn(QStringLiteral("RespCenter"), 140), gridColumn(QStringLiteral("Allotment"), 90),
+            gridColumn(QStringLiteral("Amount"), 130, ui::RowTableModel::Kind::Money)};
+}
+
+void fillExpenditureModel(ui::RowTableModel &model, const QList<ExpenditureRow> &rows)
+{
+    model.clear();
+    for (const ExpenditureRow &row : rows)
+        model.appendRow({row.respCenter, row.allotment, row.amount ? QVariant::fromValue(*row.amount) : QVariant()});
+}
+
 } // namespace reports

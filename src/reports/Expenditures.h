@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Money.h"
+#include "ui/RowTableModel.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -23,6 +24,10 @@ struct ExpenditureRow {
 QList<ExpenditureRow> expenditures(fb::Transaction &tr, const QDate &from, const QDate &to);
 
 core::Money expenditureTotal(const QList<ExpenditureRow> &rows);
+
+// The report's table: RespCenter, Allotment, Amount; and its filling with the rows.
+QList<ui::RowTableModel::Column> expenditureColumns();
+void fillExpenditureModel(ui::RowTableModel &model, const QList<ExpenditureRow> &rows);
 
 // The row named by a workbook key "center-class": split at the first "-", the class being at most
 // the 20 characters after it; both parts must equal the row's exactly. Nothing for a key without

@@ -189,4 +189,29 @@ void fillInventorySheet(sheet::Worksheet &ws, const QList<InventoryRow> &rows)
     }
 }
 
+QList<ui::RowTableModel::Column> inventoryColumns()
+{
+    using ui::gridColumn;
+    using Kind = ui::RowTableModel::Kind;
+    return {gridColumn(QStringLiteral("Particulars"), 90),      gridColumn(QStringLiteral("BegQty"), 60, Kind::Number),
+            gridColumn(QStringLiteral("BeginRange"), 95, Kind::Number), gridColumn(QStringLiteral("AcctNum"), 130),
+            gridColumn(QStringLiteral("RecvDate"), 85, Kind::Date),
+            gridColumn(QStringLiteral("RecvBeginning"), 95, Kind::Number),
+            gridColumn(QStringLiteral("RecvQty"), 60, Kind::Number),
+            gridColumn(QStringLiteral("IssuedQty"), 65, Kind::Number),
+            gridColumn(QStringLiteral("IssuedRange"), 130),
+            gridColumn(QStringLiteral("EndQty"), 60, Kind::Number)};
+}
+
+void fillInventoryModel(ui::RowTableModel &model, const QList<InventoryRow> &rows)
+{
+    const auto count = [](int n) { return n > 0 ? QVariant(qint64(n)) : QVariant(); };
+    const auto optional = [](const auto &v) { return v ? QVariant(qint64(*v)) : QVariant(); };
+    model.clear();
+    for (const InventoryRow &r : rows)
+        model.appendRow({r.particulars, optional(r.begQty), optional(r.beginRange), r.acctNum,
+                         r.recvDate.isValid() ? QVariant(r.recvDate) : QVariant(), optional(r.recvBeginning),
+                         count(r.recvQty), count(r.issuedQty), r.issuedRange(), qint64(r.endQty())});
+}
+
 } // namespace reports

@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/RowTableModel.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -59,6 +60,12 @@ void saveBeginning(fb::Transaction &tr, int year, int month, const QList<Invento
 // first booklet of their account whose hundred numbers hold them. A check number that is not a
 // whole number throws InventoryError naming the check and leaves the rows built so far.
 void buildInventory(fb::Transaction &tr, int year, int month, QList<InventoryRow> &rows);
+
+// The inventory's table: Particulars, BegQty, BeginRange, AcctNum, RecvDate, RecvBeginning, RecvQty,
+// IssuedQty, IssuedRange, EndQty (quantities received and issued only when 1 or more); and its
+// filling with the rows.
+QList<ui::RowTableModel::Column> inventoryColumns();
+void fillInventoryModel(ui::RowTableModel &model, const QList<InventoryRow> &rows);
 
 inline const QString kInventoryTemplate = QStringLiteral("inventory.xlsx");
 inline const QString kInventoryTemplateMissing = QStringLiteral("Inventory Template is missing.");

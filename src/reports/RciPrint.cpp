@@ -1,5 +1,7 @@
 #include "reports/RciPrint.h"
 #include "core/Dates.h"
+#include "data/Config.h"
+#include "data/Settings.h"
 #include "ui/WindowParts.h"
 
 namespace reports {
@@ -359,6 +361,35 @@ print::Report rciRegister(const RciPrintData &d)
         band.item(QStringLiteral("Amount"))->caption = amountText(row);
     };
     return r;
+}
+
+const char *rciReceiverKey(bool viewerWindow)
+{
+    return viewerWindow ? data::config::kAccountant : data::config::kRciReceiver;
+}
+
+const char *rciReceiverDesignationKey(bool viewerWindow)
+{
+    return viewerWindow ? data::config::kAccountantDesignation : data::config::kRciReceiverDesignation;
+}
+
+void readRciSignatories(fb::Transaction &tr, bool viewerWindow, RciPrintData &data)
+{
+    namespace cfg = data::config;
+    const auto read = [&](const char *name) { return cfg::read(tr, QLatin1String(name)).value_or(QString()); };
+    data.officer = read(cfg::kDisbursingOfficer);
+    data.officerDesignation = read(cfg::kDisbursingDesignation);
+    data.receiver = read(rciReceiverKey(viewerWindow));
+    data.receiverDesignation = read(rciReceiverDesignationKey(viewerWindow));
+    data.regOfficer = read(cfg::kChkRegOfficer);
+    data.regDesignation = read(cfg::kChkRegDesignation);
+    data.regOfficeName = read(cfg::kChkRegOfficeName);
+}
+
+void readRciSettings(RciPrintData &data)
+{
+    data.header1 = data::Settings::read(data::settings::kHeader1);
+    data.twoBoxFooter = data::Settings::read(data::settings::kRciFooter) == QLatin1String("2");
 }
 
 } // namespace reports

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+namespace fb { class Transaction; }
+
 namespace reports {
 
 // What the layouts print besides the rows.
@@ -30,6 +32,15 @@ struct RciPrintData {
     QList<RciRow> rows;
     core::Money total;
 };
+
+// The CONFIG keys of the second signatory and designation: the accountant's in the viewer edition.
+const char *rciReceiverKey(bool viewerWindow);
+const char *rciReceiverDesignationKey(bool viewerWindow);
+// Reads the officer, the second signatory and the check register's officer of data from CONFIG
+// (each empty when absent), in the caller's transaction.
+void readRciSignatories(fb::Transaction &tr, bool viewerWindow, RciPrintData &data);
+// The installation's settings the layouts print: the organisation's name and the footer kind.
+void readRciSettings(RciPrintData &data);
 
 // The blank of "in _________ sheet(s)" carries the layout's own page count ({pages}).
 print::Report rciPortrait(const RciPrintData &data);

@@ -38,6 +38,7 @@ struct RciWorkbookInput {
     bool fundAndRespCenterCells = true;        // F6 and F7 of the first sheet (not in the viewer edition)
 };
 
+inline const QString kRciTemplate = QStringLiteral("rci.xlsx");
 inline constexpr int kRciDefaultLastRow = 25;
 // The last row of the sheets: the "Last row" box when above 0, else 25.
 int rciLastRow(int box);

@@ -4,6 +4,7 @@
 #include "ui/MessageBox.h"
 #include "ui/ReportSelection.h"
 #include "ui/RunTransaction.h"
+#include "ui/WindowParts.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -52,9 +53,8 @@ QLabel *totalLabel(QWidget *parent, const QString &objectName, const QString &ac
     auto *label = new QLabel(parent);
     label->setObjectName(objectName);
     label->setAccessibleName(accessibleName);
+    ui::setTotalFont(label);
     QFont f = label->font();
-    f.setFamily(QStringLiteral("Monospace"));
-    f.setStyleHint(QFont::TypeWriter);
     f.setBold(true);
     label->setFont(f);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

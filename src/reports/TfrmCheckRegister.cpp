@@ -21,7 +21,6 @@ namespace reports {
 
 namespace {
 
-using Kind = ui::RowTableModel::Kind;
 namespace keys = data::settings;
 
 } // namespace
@@ -73,17 +72,7 @@ TfrmCheckRegister::TfrmCheckRegister(fb::Database &db, QWidget *parent) : QWidge
     m_grid = new QTableView(frame.record);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setAccessibleName(QStringLiteral("Check Register"));
-    using ui::gridColumn;
-    m_rows = new ui::RowTableModel({gridColumn(QStringLiteral("CheckNum"), 100),
-                                    gridColumn(QStringLiteral("Date"), 85, Kind::Date),
-                                    gridColumn(QStringLiteral("Payee"), 340),
-                                    gridColumn(QStringLiteral("Amount"), 110, Kind::Money),
-                                    gridColumn(QStringLiteral("Particulars"), 0),
-                                    gridColumn(QStringLiteral("DVNum"), 0),
-                                    gridColumn(QStringLiteral("RespCenter"), 0),
-                                    gridColumn(QStringLiteral("ReleaseDate"), 0, Kind::Date),
-                                    gridColumn(QStringLiteral("Status"), 0)},
-                                   this);
+    m_rows = new ui::RowTableModel(registerColumns(), this);
     ui::setUpListGrid(m_grid, m_rows);
     for (const char *hidden : {"Particulars", "DVNum", "RespCenter", "ReleaseDate", "Status"})
         m_grid->setColumnHidden(m_rows->columnIndex(QLatin1String(hidden)), true);
@@ -124,10 +113,7 @@ void TfrmCheckRegister::btnGenerateClick()
     m_register = reg;
     m_lblPeriod->setText(period.caption);
     m_lblAccount->setText(chosen->accountLine);
-    m_rows->clear();
-    for (const ListedCheck &r : std::as_const(m_register.rows))
-        m_rows->appendRow({r.checkNum, r.date, r.payee, r.amount ? QVariant::fromValue(*r.amount) : QVariant(),
-                           r.particulars, r.dvNum, r.respCenter, r.releaseDate, r.status});
+    fillRegisterModel(*m_rows, m_register);
     m_lblTotal->setText(m_register.total.toNumberString());
     m_pages->showRecord();
     if (m_rows->rowCount() > 0)
@@ -137,7 +123,7 @@ void TfrmCheckRegister::btnGenerateClick()
 void TfrmCheckRegister::btnExportClick()
 {
     const QString caption = m_lblAccount->text();
-    exportFromTemplate(this, QStringLiteral("check register.xlsx"), QStringLiteral("Check Register Template is missing."),
+    exportFromTemplate(this, kCheckRegisterTemplate, kCheckRegisterTemplateMissing,
                        datedOutputName(QStringLiteral("check register")), [&](sheet::Workbook &book) {
                            writeCheckRegisterSheet(book.sheet(QStringLiteral("Sheet1")), m_register, caption);
                        });

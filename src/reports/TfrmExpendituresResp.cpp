@@ -14,12 +14,6 @@
 
 namespace reports {
 
-namespace {
-
-using Kind = ui::RowTableModel::Kind;
-
-} // namespace
-
 TfrmExpendituresResp::TfrmExpendituresResp(fb::Database &db, QWidget *parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::TfrmExpendituresResp>()), m_tr(db)
 {
@@ -32,11 +26,7 @@ TfrmExpendituresResp::TfrmExpendituresResp(fb::Database &db, QWidget *parent)
     m_years = new ui::YearList(m_ui->lstYear, ui::YearList::Mode::Fixed);
     m_ui->lstMonth->addItems(ui::monthNames());
 
-    using ui::gridColumn;
-    m_model = new ui::RowTableModel({gridColumn(QStringLiteral("RespCenter"), 140),
-                                     gridColumn(QStringLiteral("Allotment"), 90),
-                                     gridColumn(QStringLiteral("Amount"), 130, Kind::Money)},
-                                    this);
+    m_model = new ui::RowTableModel(expenditureColumns(), this);
     ui::setUpListGrid(m_ui->grdExpenditures, m_model);
     ui::setHeadingFont(m_ui->lblHeading);
     ui::setTotalFont(m_ui->lblTotal);
@@ -96,10 +86,7 @@ void TfrmExpendituresResp::retrieve(const ui::Period &period)
     if (!ui::runTransaction(this, m_tr, [&] { rows = expenditures(m_tr, period.from, period.to); }))
         return;
     m_rows = rows;
-    m_model->clear();
-    for (const ExpenditureRow &row : std::as_const(m_rows))
-        m_model->appendRow({row.respCenter, row.allotment,
-                            row.amount ? QVariant::fromValue(*row.amount) : QVariant()});
+    fillExpenditureModel(*m_model, m_rows);
     if (m_model->rowCount() > 0)
         m_ui->grdExpenditures->setCurrentIndex(m_model->index(0, 0));
     m_ui->lblHeading->setText(period.caption);

@@ -24,11 +24,9 @@ namespace reports {
 
 namespace {
 
-using Kind = ui::RowTableModel::Kind;
 namespace keys = data::settings;
 
 const QString kType = QStringLiteral("Type");
-constexpr int kAmountWidth = 110;
 
 // Bank-transaction rows in maroon on light grey; white text while selected in the focused grid.
 class LedgerGridDelegate : public QStyledItemDelegate {
@@ -56,19 +54,6 @@ private:
     const ui::RowTableModel *m_rows;
 };
 
-ui::RowTableModel::Column column(const QString &name, int width, Kind kind, const char *format = nullptr)
-{
-    ui::RowTableModel::Column c = ui::gridColumn(name, width, kind);
-    if (format)
-        c.format = QString::fromLatin1(format);
-    return c;
-}
-
-QVariant amountValue(const std::optional<core::Money> &m)
-{
-    return m ? QVariant::fromValue(*m) : QVariant();
-}
-
 } // namespace
 
 TfrmLedger::TfrmLedger(fb::Database &db, QWidget *parent) : QWidget(parent), m_tr(db)
@@ -86,21 +71,11 @@ TfrmLedger::TfrmLedger(fb::Database &db, QWidget *parent) : QWidget(parent), m_t
     m_lblAccount = new QLabel(frame.record);
     m_lblAccount->setObjectName(QStringLiteral("lblAccount"));
     m_lblAccount->setAccessibleName(QStringLiteral("Account"));
-    QFont bold = m_lblAccount->font();
-    bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 2);
-    m_lblAccount->setFont(bold);
+    ui::setHeadingFont(m_lblAccount);
     m_grid = new QTableView(frame.record);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setAccessibleName(QStringLiteral("Cash Book"));
-    m_rows = new ui::RowTableModel({column(QStringLiteral("Date"), 80, Kind::Date, "mm/dd/yy"),
-                                    column(QStringLiteral("Particulars"), 320, Kind::Text),
-                                    column(QStringLiteral("Debit"), kAmountWidth, Kind::Money, core::kMoneyFormatBlankZero),
-                                    column(QStringLiteral("Credit"), kAmountWidth, Kind::Money, core::kMoneyFormatBlankZero),
-                                    column(QStringLiteral("Balance"), kAmountWidth, Kind::Money),
-                                    column(QStringLiteral("CheckNum"), 0, Kind::Text),
-                                    column(kType, 0, Kind::Text)},
-                                   this);
+    m_rows = new ui::RowTableModel(cashBookColumns(), this);
     ui::setUpListGrid(m_grid, m_rows);
     m_grid->setColumnHidden(m_rows->columnIndex(QStringLiteral("CheckNum")), true);
     m_grid->setColumnHidden(m_rows->columnIndex(kType), true);
@@ -114,11 +89,12 @@ TfrmLedger::TfrmLedger(fb::Database &db, QWidget *parent) : QWidget(parent), m_t
     m_lblDebit = totalLabel(frame.record, QStringLiteral("lblDebit"), QStringLiteral("Total Debit"));
     m_lblCredit = totalLabel(frame.record, QStringLiteral("lblCredit"), QStringLiteral("Total Credit"));
     m_lblBalance = totalLabel(frame.record, QStringLiteral("lblBalance"), QStringLiteral("Ending Balance"));
+    const int amountWidth = m_rows->column(m_rows->columnIndex(QStringLiteral("Balance"))).width;
     auto *totals = new QHBoxLayout;
     totals->setSpacing(0);
     totals->addStretch();
     for (QLabel *l : {m_lblDebit, m_lblCredit, m_lblBalance}) {
-        l->setFixedWidth(kAmountWidth);
+        l->setFixedWidth(amountWidth);
         totals->addWidget(l);
     }
     totals->addSpacing(m_grid->verticalScrollBar()->sizeHint().width() + 2 * m_grid->frameWidth());
@@ -163,11 +139,7 @@ void TfrmLedger::lstAccountDblClick()
         return;
     m_book = book;
     m_lblAccount->setText(account->text());
-    m_rows->clear();
-    for (const CashBookRow &r : std::as_const(m_book.rows))
-        m_rows->appendRow({r.date.isValid() ? QVariant(r.date) : QVariant(), r.particulars, amountValue(r.debit),
-                           amountValue(r.credit), QVariant::fromValue(r.balance), r.checkNum,
-                           r.isBankTransaction() ? QStringLiteral("T") : QString()});
+    fillCashBookModel(*m_rows, m_book);
     m_lblDebit->setText(m_book.totalDebit.toNumberString());
     m_lblCredit->setText(m_book.totalCredit.toNumberString());
     m_lblBalance->setText(m_book.endingBalance.toNumberString());
@@ -193,7 +165,7 @@ void TfrmLedger::btnPrintClick()
 void TfrmLedger::btnExportClick()
 {
     const CashBookHeading h = heading();
-    exportFromTemplate(this, QStringLiteral("CashBook.xlsx"), QStringLiteral("Cash Book Template is missing."),
+    exportFromTemplate(this, kCashBookTemplate, kCashBookTemplateMissing,
                        datedOutputName(print::PrintOutput::fileBaseName(QStringLiteral("CashBook ") + h.accountCaption)),
                        [&](sheet::Workbook &book) { writeCashBookSheet(book.sheet(QStringLiteral("Sheet1")), m_book, h); });
 }

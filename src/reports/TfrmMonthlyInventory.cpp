@@ -18,8 +18,6 @@ namespace {
 
 using Kind = ui::RowTableModel::Kind;
 
-QVariant count(int n) { return n > 0 ? QVariant(qint64(n)) : QVariant(); }
-
 template <typename T> QVariant optionalValue(const std::optional<T> &v)
 {
     return v ? QVariant(qint64(*v)) : QVariant();
@@ -50,17 +48,7 @@ TfrmMonthlyInventory::TfrmMonthlyInventory(fb::Database &db, QWidget *parent)
     ui::savePositionOnClick(m_ui->lstMonth, data::settings::kMonthInvMonth);
 
     using ui::gridColumn;
-    m_inventory = new ui::RowTableModel({gridColumn(QStringLiteral("Particulars"), 90),
-                                         gridColumn(QStringLiteral("BegQty"), 60, Kind::Number),
-                                         gridColumn(QStringLiteral("BeginRange"), 95, Kind::Number),
-                                         gridColumn(QStringLiteral("AcctNum"), 130),
-                                         gridColumn(QStringLiteral("RecvDate"), 85, Kind::Date),
-                                         gridColumn(QStringLiteral("RecvBeginning"), 95, Kind::Number),
-                                         gridColumn(QStringLiteral("RecvQty"), 60, Kind::Number),
-                                         gridColumn(QStringLiteral("IssuedQty"), 65, Kind::Number),
-                                         gridColumn(QStringLiteral("IssuedRange"), 130),
-                                         gridColumn(QStringLiteral("EndQty"), 60, Kind::Number)},
-                                        this);
+    m_inventory = new ui::RowTableModel(inventoryColumns(), this);
     ui::setUpListGrid(m_ui->grdInventory, m_inventory);
 
     // The quantities are typed as text and checked when saved.
@@ -120,12 +108,7 @@ void TfrmMonthlyInventory::btnRetrieveClick()
         return;
     // A failed build still shows the rows built before the failure.
     ui::runTransaction(this, m_tr, [&] { buildInventory(m_tr, m_year, m_month, m_rows); });
-    m_inventory->clear();
-    for (const InventoryRow &r : std::as_const(m_rows))
-        m_inventory->appendRow({r.particulars, optionalValue(r.begQty), optionalValue(r.beginRange), r.acctNum,
-                                r.recvDate.isValid() ? QVariant(r.recvDate) : QVariant(),
-                                optionalValue(r.recvBeginning), count(r.recvQty), count(r.issuedQty),
-                                r.issuedRange(), qint64(r.endQty())});
+    fillInventoryModel(*m_inventory, m_rows);
     m_ui->lblHeading->setText(ui::monthPeriod(m_year, m_month).caption);
     m_pages->show(m_ui->tsReport);
 }

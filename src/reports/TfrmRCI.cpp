@@ -36,7 +36,6 @@ namespace keys = data::settings;
 
 const QString kCheckNum = QStringLiteral("CheckNum");
 const QString kAdvice = QStringLiteral("Advice");
-const QString kTemplate = QStringLiteral("rci.xlsx");
 
 // The grid's colours: a cancelled check's row in red (white while selected in the focused grid);
 // the number of a check not released in red on light grey (blue while selected and focused);
@@ -293,21 +292,15 @@ void TfrmRCI::generate(const RciRequest &base)
 void TfrmRCI::tsRecordShow()
 {
     m_pages->showRecord();
-    QStringList values;
-    const bool read = ui::runTransaction(this, m_tr, [&] {
-        for (const char *name : {cfg::kDisbursingOfficer, cfg::kDisbursingDesignation, receiverKey(),
-                                 receiverDesignationKey(), cfg::kChkRegOfficer, cfg::kChkRegDesignation,
-                                 cfg::kChkRegOfficeName})
-            values.append(cfg::read(m_tr, QLatin1String(name)).value_or(QString()));
-    });
-    if (read) {
-        m_ui->edtOfficer->setText(values[0]);
-        m_ui->edtOfficerDesignation->setText(values[1]);
-        m_ui->edtReceiver->setText(values[2]);
-        m_ui->edtReceiverDesignation->setText(values[3]);
-        m_regOfficer = values[4];
-        m_regDesignation = values[5];
-        m_regOfficeName = values[6];
+    RciPrintData s;
+    if (ui::runTransaction(this, m_tr, [&] { readRciSignatories(m_tr, m_options.viewerWindow, s); })) {
+        m_ui->edtOfficer->setText(s.officer);
+        m_ui->edtOfficerDesignation->setText(s.officerDesignation);
+        m_ui->edtReceiver->setText(s.receiver);
+        m_ui->edtReceiverDesignation->setText(s.receiverDesignation);
+        m_regOfficer = s.regOfficer;
+        m_regDesignation = s.regDesignation;
+        m_regOfficeName = s.regOfficeName;
     }
     m_ui->lblFundName->setText(fundName(m_report.fundCode));
 }
@@ -317,20 +310,10 @@ void TfrmRCI::Button3Click()
     ui::runTransaction(this, m_tr, [&] {
         cfg::write(m_tr, QLatin1String(cfg::kDisbursingOfficer), m_ui->edtOfficer->text());
         cfg::write(m_tr, QLatin1String(cfg::kDisbursingDesignation), m_ui->edtOfficerDesignation->text());
-        cfg::write(m_tr, QLatin1String(receiverKey()), m_ui->edtReceiver->text());
-        cfg::write(m_tr, QLatin1String(receiverDesignationKey()), m_ui->edtReceiverDesignation->text());
+        cfg::write(m_tr, QLatin1String(rciReceiverKey(m_options.viewerWindow)), m_ui->edtReceiver->text());
+        cfg::write(m_tr, QLatin1String(rciReceiverDesignationKey(m_options.viewerWindow)),
+                   m_ui->edtReceiverDesignation->text());
     });
-}
-
-// The second signatory's parameters: the accountant's in the viewer edition.
-const char *TfrmRCI::receiverKey() const
-{
-    return m_options.viewerWindow ? cfg::kAccountant : cfg::kRciReceiver;
-}
-
-const char *TfrmRCI::receiverDesignationKey() const
-{
-    return m_options.viewerWindow ? cfg::kAccountantDesignation : cfg::kRciReceiverDesignation;
 }
 
 void TfrmRCI::SpeedButton1Click()
@@ -350,7 +333,7 @@ void TfrmRCI::DBGrid1DblClick()
 RciPrintData TfrmRCI::printData() const
 {
     RciPrintData d;
-    d.header1 = data::Settings::read(keys::kHeader1);
+    readRciSettings(d);
     d.periodCaption = m_ui->lblPeriod->text();
     d.accountCaption = m_ui->lblAccount->text();
     d.fundCode = m_report.fundCode;
@@ -361,7 +344,6 @@ RciPrintData TfrmRCI::printData() const
     d.regOfficer = m_regOfficer;
     d.regDesignation = m_regDesignation;
     d.regOfficeName = m_regOfficeName;
-    d.twoBoxFooter = data::Settings::read(keys::kRciFooter) == QLatin1String("2");
     d.adviceMark = !m_options.viewerWindow;
     d.allotmentAndRemarks = !m_options.viewerWindow;
     d.today = QDate::currentDate();
@@ -397,10 +379,10 @@ void TfrmRCI::btnExportClick()
     in.lastRow = rciLastRow(m_ui->edtLastRow->value());
     in.fundAndRespCenterCells = !m_options.viewerWindow;
 
-    const QString templatePath = existingTemplate(kTemplate);
+    const QString templatePath = existingTemplate(kRciTemplate);
     if (templatePath.isEmpty() && m_options.viewerWindow) {   // the viewer has no plain workbook
         ui::MessageBox::error(this, QStringLiteral("The template \"%1\" was not found.")
-                                        .arg(QDir(sheet::templatesFolder()).filePath(kTemplate)));
+                                        .arg(QDir(sheet::templatesFolder()).filePath(kRciTemplate)));
         return;
     }
     try {

@@ -49,8 +49,6 @@ private:
     void printReport(print::Report (*make)(const RciPrintData &));
     void btnExportClick();
     RciPrintData printData() const;
-    const char *receiverKey() const;
-    const char *receiverDesignationKey() const;
 
     std::unique_ptr<Ui::TfrmRCI> m_ui;
     fb::Transaction m_tr;

@@ -20,10 +20,7 @@ namespace reports {
 
 namespace {
 
-using Kind = ui::RowTableModel::Kind;
 namespace keys = data::settings;
-
-const QString kTemplate = QStringLiteral("template unreleased checks.xlsx");
 
 } // namespace
 
@@ -52,25 +49,11 @@ TfrmUnreleasedChecks::TfrmUnreleasedChecks(fb::Database &db, QWidget *parent) : 
     m_lblHeading = new QLabel(frame.record);
     m_lblHeading->setObjectName(QStringLiteral("lblHeading"));
     m_lblHeading->setAccessibleName(QStringLiteral("Heading"));
-    QFont heading = m_lblHeading->font();
-    heading.setBold(true);
-    heading.setPointSize(heading.pointSize() + 2);
-    m_lblHeading->setFont(heading);
+    ui::setHeadingFont(m_lblHeading);
     m_grid = new QTableView(frame.record);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setAccessibleName(QStringLiteral("Unreleased Checks"));
-    using ui::gridColumn;
-    m_rows = new ui::RowTableModel({gridColumn(QStringLiteral("CheckNum"), 100),
-                                    gridColumn(QStringLiteral("Date"), 85, Kind::Date, false, QStringLiteral("Check Date")),
-                                    gridColumn(QStringLiteral("Payee"), 240),
-                                    gridColumn(QStringLiteral("Particulars"), 280),
-                                    gridColumn(QStringLiteral("Amount"), 110, Kind::Money),
-                                    gridColumn(QStringLiteral("DVNum"), 0),
-                                    gridColumn(QStringLiteral("RespCenter"), 0),
-                                    gridColumn(QStringLiteral("ReleaseDate"), 0, Kind::Date),
-                                    gridColumn(QStringLiteral("Status"), 0),
-                                    gridColumn(QStringLiteral("ReceivedBy"), 0)},
-                                   this);
+    m_rows = new ui::RowTableModel(unreleasedColumns(), this);
     ui::setUpListGrid(m_grid, m_rows);
     for (const char *hidden : {"DVNum", "RespCenter", "ReleaseDate", "Status", "ReceivedBy"})
         m_grid->setColumnHidden(m_rows->columnIndex(QLatin1String(hidden)), true);
@@ -112,11 +95,7 @@ void TfrmUnreleasedChecks::btnRetrieveClick()
     m_month = month;
     m_account = line;
     m_lblHeading->setText(unreleasedHeading(year, month, QDate::currentDate()));
-    m_rows->clear();
-    for (const ListedCheck &c : std::as_const(m_checks.rows))
-        m_rows->appendRow({c.checkNum, c.date, c.payee, c.particulars,
-                           c.amount ? QVariant::fromValue(*c.amount) : QVariant(), c.dvNum, c.respCenter,
-                           c.releaseDate, c.status, c.receivedBy});
+    fillUnreleasedModel(*m_rows, m_checks);
     m_lblTotal->setText(m_checks.total.toNumberString());
     m_pages->showRecord();
     if (m_rows->rowCount() > 0)
@@ -126,9 +105,9 @@ void TfrmUnreleasedChecks::btnRetrieveClick()
 void TfrmUnreleasedChecks::btnExportClick()
 {
     const QString header1 = data::Settings::read(keys::kHeader1);
-    exportFromTemplate(this, kTemplate,
+    exportFromTemplate(this, kUnreleasedTemplate,
                        QStringLiteral("The system cannot find the file \"%1\".")
-                           .arg(QDir::toNativeSeparators(QDir(sheet::templatesFolder()).filePath(kTemplate))),
+                           .arg(QDir::toNativeSeparators(QDir(sheet::templatesFolder()).filePath(kUnreleasedTemplate))),
                        unreleasedOutputName(m_year, m_month), [&](sheet::Workbook &book) {
                            writeUnreleasedSheet(book.sheet(0), m_checks, header1, m_year, m_month, m_account);
                        });

@@ -17,20 +17,6 @@
 
 namespace reports {
 
-namespace {
-
-using Kind = ui::RowTableModel::Kind;
-
-// The grid's titles of the tax columns.
-const QStringList &gridTitles()
-{
-    static const QStringList titles{"5% VT",    "1% NVT",      "3% NVT",       "Optional", "1% Goods",
-                                    "2% Services", "5% Rent/Prof", "8% Optional", "10% ",    "15%"};
-    return titles;
-}
-
-} // namespace
-
 TfrmWTax2::TfrmWTax2(fb::Database &db, QWidget *parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::TfrmWTax2>()), m_tr(db)
 {
@@ -46,15 +32,7 @@ TfrmWTax2::TfrmWTax2(fb::Database &db, QWidget *parent)
     ui::savePositionOnClick(m_ui->lstYear, data::settings::kWTaxYear);
     ui::savePositionOnClick(m_ui->lstMonth, data::settings::kWTaxMonth);
 
-    using ui::gridColumn;
-    QList<ui::RowTableModel::Column> columns{gridColumn(QStringLiteral("Date"), 85, Kind::Date),
-                                             gridColumn(QStringLiteral("Name"), 240)};
-    for (int i = 0; i < kTaxColumns; ++i) {
-        ui::RowTableModel::Column c = gridColumn(taxFieldNames().at(i), 85, Kind::Money, false, gridTitles().at(i));
-        c.format = QString::fromLatin1(core::kMoneyFormatBlankZero);
-        columns.append(c);
-    }
-    m_rows = new ui::RowTableModel(columns, this);
+    m_rows = new ui::RowTableModel(withholdingColumns(), this);
     ui::setUpListGrid(m_ui->grdTax, m_rows);
     ui::setHeadingFont(m_ui->lblCaption);
 
@@ -103,13 +81,7 @@ void TfrmWTax2::generate(const TaxPeriod &period)
         return;
     m_report = report;
     m_period = period;
-    m_rows->clear();
-    for (const TaxRow &row : std::as_const(m_report.rows)) {
-        QVariantList values{row.date, row.name};
-        for (core::Money m : row.taxes)
-            values.append(QVariant::fromValue(m));
-        m_rows->appendRow(values);
-    }
+    fillWithholdingModel(*m_rows, m_report.rows);
     if (m_rows->rowCount() > 0)
         m_ui->grdTax->setCurrentIndex(m_rows->index(0, 0));
     m_ui->lblCaption->setText(period.caption());

@@ -5,6 +5,31 @@
 
 namespace reports {
 
+QList<ui::RowTableModel::Column> unreleasedColumns()
+{
+    using ui::gridColumn;
+    using Kind = ui::RowTableModel::Kind;
+    return {gridColumn(QStringLiteral("CheckNum"), 100),
+            gridColumn(QStringLiteral("Date"), 85, Kind::Date, false, QStringLiteral("Check Date")),
+            gridColumn(QStringLiteral("Payee"), 240),
+            gridColumn(QStringLiteral("Particulars"), 280),
+            gridColumn(QStringLiteral("Amount"), 110, Kind::Money),
+            gridColumn(QStringLiteral("DVNum"), 0),
+            gridColumn(QStringLiteral("RespCenter"), 0),
+            gridColumn(QStringLiteral("ReleaseDate"), 0, Kind::Date),
+            gridColumn(QStringLiteral("Status"), 0),
+            gridColumn(QStringLiteral("ReceivedBy"), 0)};
+}
+
+void fillUnreleasedModel(ui::RowTableModel &model, const CheckList &checks)
+{
+    model.clear();
+    for (const ListedCheck &c : checks.rows)
+        model.appendRow({c.checkNum, c.date, c.payee, c.particulars,
+                         c.amount ? QVariant::fromValue(*c.amount) : QVariant(), c.dvNum, c.respCenter,
+                         c.releaseDate, c.status, c.receivedBy});
+}
+
 namespace {
 
 // "March 2024"

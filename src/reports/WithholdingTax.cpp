@@ -140,4 +140,32 @@ void fillWithholdingSheet(sheet::Worksheet &ws, const QList<TaxRow> &rows, const
     }
 }
 
+QList<ui::RowTableModel::Column> withholdingColumns()
+{
+    // The grid's titles of the tax columns.
+    static const QStringList titles{"5% VT",       "1% NVT",       "3% NVT",      "Optional", "1% Goods",
+                                    "2% Services", "5% Rent/Prof", "8% Optional", "10% ",     "15%"};
+    using ui::gridColumn;
+    using Kind = ui::RowTableModel::Kind;
+    QList<ui::RowTableModel::Column> columns{gridColumn(QStringLiteral("Date"), 85, Kind::Date),
+                                             gridColumn(QStringLiteral("Name"), 240)};
+    for (int i = 0; i < kTaxColumns; ++i) {
+        ui::RowTableModel::Column c = gridColumn(taxFieldNames().at(i), 85, Kind::Money, false, titles.at(i));
+        c.format = QString::fromLatin1(core::kMoneyFormatBlankZero);
+        columns.append(c);
+    }
+    return columns;
+}
+
+void fillWithholdingModel(ui::RowTableModel &model, const QList<TaxRow> &rows)
+{
+    model.clear();
+    for (const TaxRow &row : rows) {
+        QVariantList values{row.date, row.name};
+        for (core::Money m : row.taxes)
+            values.append(QVariant::fromValue(m));
+        model.appendRow(values);
+    }
+}
+
 } // namespace reports

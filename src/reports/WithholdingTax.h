@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Money.h"
+#include "ui/RowTableModel.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -65,6 +66,11 @@ struct TaxReport {
     QList<TaxRow> rows;
 };
 TaxReport withholdingReport(fb::Transaction &tr, const QDate &from, const QDate &to);
+
+// The report's table: Date, Name and the ten tax fields (titled as the voucher's types, blank when
+// zero); and its filling with the rows.
+QList<ui::RowTableModel::Column> withholdingColumns();
+void fillWithholdingModel(ui::RowTableModel &model, const QList<TaxRow> &rows);
 
 // The workbook of the report: template and output file names.
 inline const QString kWithholdingTemplate = QStringLiteral("template Withholding.xlsx");

@@ -54,7 +54,8 @@ for ws in wb.worksheets:
 print(json.dumps(out))
 )PY";
 
-// One CSV line of LibreOffice's output (comma separated, double quotes around texts).
+} // namespace
+
 QStringList csvFields(const QString &line)
 {
     QStringList fields;
@@ -83,8 +84,6 @@ QStringList csvFields(const QString &line)
     fields << field;
     return fields;
 }
-
-} // namespace
 
 bool hasOpenpyxl()
 {

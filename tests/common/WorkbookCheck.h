@@ -10,6 +10,10 @@
 
 namespace workbookcheck {
 
+// The fields of one CSV line: comma separated, double quotes around a field holding commas or
+// quotes, a doubled quote for a quote.
+QStringList csvFields(const QString &line);
+
 // Whether Debian's python3 with openpyxl is installed (a test skips its openpyxl part if not).
 bool hasOpenpyxl();
 // The workbook as openpyxl reads it, with every warning treated as an error:

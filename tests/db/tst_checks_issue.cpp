@@ -1,3 +1,4 @@
+#include "checks/AdaIssue.h"
 #include "checks/IssueCheck.h"
 #include "core/Dates.h"
 #include "fb/Error.h"
@@ -207,6 +208,53 @@ private slots:
         exec(db(), "UPDATE DV SET CHECKNUM = '', STATUS = 'APPROVED'");
         issue(db(), entry("0001236", dvNum, payee, "200.00"), "0001235");
         QCOMPARE(count(db(), "DV WHERE CHECKNUM = '0001236'") + count(db(), "DVPAYEES WHERE CHECKNUM = '0001236'"), 1);
+    }
+
+    // A voucher or payee line that an ADA paid ("PRINTED" without a check number) is not paid by a
+    // check too; another line of the voucher still is.
+    void paidByAdaIsNotPaidByCheck_data()
+    {
+        QTest::addColumn<QString>("dvNum");
+        QTest::addColumn<QString>("payee");
+        QTest::newRow("voucher") << "DV-1" << "JUAN CRUZ";
+        QTest::newRow("payee line") << "DV-M" << "ANA";
+    }
+    void paidByAdaIsNotPaidByCheck()
+    {
+        QFETCH(QString, dvNum);
+        QFETCH(QString, payee);
+        checks::AdaEntry ada;
+        ada.bankCode = "LBP";
+        ada.acctNum = "ACCT-1";
+        ada.adaDate = QDate(2024, 3, 5);
+        ada.payee = payee;
+        ada.amount = pesos("100.00");
+        ada.dvNum = dvNum;
+        ada.respCenter = "1011";
+        {
+            fb::Transaction tr(db());
+            tr.start();
+            checks::saveAda(tr, ada);
+            tr.commit();
+        }
+        const core::Money afterAda = balance();
+        try {
+            issue(db(), entry("0001235", dvNum, payee, "100.00"), "0001234");
+            QFAIL("paid by a check after an ADA");
+        } catch (const fb::Error &e) {
+            QCOMPARE(e.text(), QStringLiteral("Voucher %1 is already paid. The check was not issued.").arg(dvNum));
+        }
+        QCOMPARE(count(db(), "CHECKS"), 0);
+        QCOMPARE(count(db(), "TRACKING"), 0);
+        QCOMPARE(lastNum(), QStringLiteral("0001234"));
+        QCOMPARE(balance(), afterAda);
+
+        if (dvNum == QLatin1String("DV-M")) {
+            issue(db(), entry("0001235", dvNum, "BEN REYES", "200.00"), "0001234");
+            QCOMPARE(line(2, "CHECKNUM"), QStringLiteral("0001235"));
+            QCOMPARE(line(1, "CHECKNUM"), QString());
+            QCOMPARE(line(1, "STATUS"), QStringLiteral("PRINTED"));
+        }
     }
 
     void issueWarnings_data()

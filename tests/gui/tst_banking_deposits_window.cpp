@@ -147,6 +147,12 @@ private slots:
         QVERIFY(editor);
         QCOMPARE(editor->toolTip(),
                  QStringLiteral("\"1250.505\" is not a valid amount: at most two decimals are allowed."));
+        // Clicking another cell keeps the refused editor open at its own cell.
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(0, Remarks)).center());
+        QCOMPARE(grid->currentIndex(), grid->model()->index(0, Deposit));
+        QCOMPARE(grid->indexWidget(grid->model()->index(0, Deposit)), editor);
         QTest::keyClick(editor, Qt::Key_Escape);
         QVERIFY(!grid->indexWidget(grid->model()->index(0, Deposit)));
         QCOMPARE(gridTexts(grid), QStringList{"Opening deposit|100.00| "});

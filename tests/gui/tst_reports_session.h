@@ -68,7 +68,7 @@ public:
 
     void exec(const QString &sql, const fb::Params &params = {})
     {
-        fb::Transaction tr(m_database->db());
+        fb::Transaction tr(db());
         tr.start();
         tr.execute(sql, params);
         tr.commit();
