@@ -2,10 +2,12 @@
 // A bank account full of movements for the benchmarks: 100,000 checks and 10,000 "DEPO" bank
 // transactions spread over two years, inserted by the server itself, and its BANKACCOUNTS row
 // (beginning balance 5,000,000.00 on January 1, 2023).
+#include "TestDatabase.h"
 #include "fb/Database.h"
 #include "fb/Transaction.h"
 #include <QDate>
 #include <QString>
+#include <cstdio>
 
 namespace bench {
 
@@ -34,5 +36,20 @@ inline void fillAccount(fb::Database &db, const char *bank, const char *acct, co
                {QString::fromLatin1(bank), QString::fromLatin1(acct), QDate(2023, 1, 1)});
     tr.commit();
 }
+
+// The benchmarks' database: two accounts filled as above on one embedded database; `bank` and
+// `acct` name the one that is measured, the other only makes the tables larger.
+struct TwoFilledAccounts {
+    TestDatabase database{TestDatabase::FullSchema};
+    const QString bank = QStringLiteral("LBP");
+    const QString acct = QStringLiteral("0012-3456-78");
+
+    TwoFilledAccounts()
+    {
+        std::printf("filling two accounts of 100000 checks and 10000 bank transactions each...\n");
+        fillAccount(database.db(), "LBP", "0012-3456-78", "A");
+        fillAccount(database.db(), "LBP", "0012-9999-01", "B");
+    }
+};
 
 } // namespace bench

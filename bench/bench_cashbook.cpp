@@ -4,7 +4,6 @@
 // ratio (goal: within 3x); asserts nothing.
 #include "BenchAccounts.h"
 #include "BenchUtil.h"
-#include "TestDatabase.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 #include "reports/CashBook.h"
@@ -12,24 +11,12 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-namespace {
-
-const char *const kBank = "LBP";
-const char *const kAcct = "0012-3456-78";
-const char *const kOther = "0012-9999-01";
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    TestDatabase t(TestDatabase::FullSchema);
-    fb::Database &db = t.db();
-    std::printf("filling two accounts of 100000 checks and 10000 bank transactions each...\n");
-    bench::fillAccount(db, kBank, kAcct, "A");
-    bench::fillAccount(db, kBank, kOther, "B");
-
-    const QString bank = QString::fromLatin1(kBank), acct = QString::fromLatin1(kAcct);
+    bench::TwoFilledAccounts accounts;
+    fb::Database &db = accounts.database.db();
+    const QString &bank = accounts.bank, &acct = accounts.acct;
     fb::Transaction tr(db);
     reports::CashBook book;
     const auto build = [&] {
