@@ -18,7 +18,7 @@ private slots:
         QTest::newRow("plain path") << "/var/lib/firebird/checks.fdb" << "localhost";
         QTest::newRow("host and path") << "treasury:/data/checks.fdb" << "treasury";
         QTest::newRow("host and port") << "treasury/3051:checks.fdb" << "treasury/3051";
-        QTest::newRow("address and drive") << "192.168.1.5:C:\\DATA\\CHECKS.FDB" << "192.168.1.5";
+        QTest::newRow("address and drive") << "127.0.0.2:C:\\DATA\\CHECKS.FDB" << "127.0.0.2";
     }
     void serverName()
     {
