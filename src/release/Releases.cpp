@@ -27,47 +27,23 @@ QList<ui::RowTableModel::Column> releaseColumns()
             gridColumn(QStringLiteral("RespCenter"), 0),               gridColumn(QStringLiteral("Status"), 0)};
 }
 
-void fillReleaseModel(ui::RowTableModel &model, const QList<ReleasedCheck> &checks)
+void fillReleaseModel(ui::RowTableModel &model, const QList<reports::ListedCheck> &checks)
 {
     model.clear();
-    for (const ReleasedCheck &c : checks)
-        model.appendRow({dateValue(c.releaseDate), c.checkNum, dateValue(c.checkDate), c.payee, c.particulars,
+    for (const reports::ListedCheck &c : checks)
+        model.appendRow({dateValue(c.releaseDate), c.checkNum, dateValue(c.date), c.payee, c.particulars,
                          c.amount ? QVariant::fromValue(*c.amount) : QVariant(), c.receivedBy, c.dvNum,
                          c.respCenter, c.status});
 }
 
-QList<ReleasedCheck> releasedChecks(fb::Transaction &tr, const ui::Period &period)
+reports::CheckList releasedChecks(fb::Transaction &tr, const ui::Period &period)
 {
     const QDate from = std::max(period.from, kFirstReleaseDate);
-    fb::Query q(tr, QStringLiteral(
-        "SELECT CHECKNUM, CHECKDATE, PAYEE, REMARKS, AMOUNT, DVNUM, RESPCENTER, RELEASEDATE, STATUS, "
-        "RECEIVEDBY FROM CHECKS WHERE RELEASEDATE BETWEEN ? AND ? ORDER BY RELEASEDATE, CHECKNUM"),
-        {from, period.to});
-    QList<ReleasedCheck> list;
-    while (q.next()) {
-        ReleasedCheck c;
-        c.checkNum = q[0].toString();
-        c.checkDate = q[1].toDate();
-        c.payee = q[2].toString();
-        c.particulars = q[3].toString();
-        if (!q[4].isNull())
-            c.amount = q[4].toMoney();
-        c.dvNum = q[5].toString();
-        c.respCenter = q[6].toString();
-        c.releaseDate = q[7].toDate();
-        c.status = q[8].toString();
-        c.receivedBy = q[9].toString();
-        list.append(c);
-    }
-    return list;
-}
-
-core::Money totalAmount(const QList<ReleasedCheck> &checks)
-{
-    core::Money total;
-    for (const ReleasedCheck &c : checks)
-        total += c.amount.value_or(core::Money());
-    return total;
+    fb::Query q(tr, QStringLiteral("SELECT %1 FROM CHECKS WHERE RELEASEDATE BETWEEN ? AND ? "
+                                   "ORDER BY RELEASEDATE, CHECKNUM")
+                        .arg(QLatin1String(reports::kCheckListColumns)),
+                {from, period.to});
+    return reports::readCheckList(q);
 }
 
 } // namespace release

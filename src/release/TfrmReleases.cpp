@@ -73,14 +73,14 @@ void TfrmReleases::btnRangeRetrieveClick()
 
 void TfrmReleases::retrieve(const ui::Period &period)
 {
-    QList<ReleasedCheck> list;
+    reports::CheckList list;
     if (!ui::runTransaction(this, m_tr, [&] { list = releasedChecks(m_tr, period); }))
         return;
-    fillReleaseModel(*m_releases, list);
+    fillReleaseModel(*m_releases, list.rows);
     if (m_releases->rowCount() > 0)
         m_ui->grdReleases->setCurrentIndex(m_releases->index(0, 0));
     m_ui->lblHeading->setText(period.caption);
-    m_ui->lblTotal->setText(totalAmount(list).toNumberString());
+    m_ui->lblTotal->setText(list.total.toNumberString());
     m_pages->showRecord();
 }
 

@@ -11,7 +11,7 @@ class TestReleaseReport : public QObject {
     std::unique_ptr<TestDatabase> m_t;
     fb::Database &db() { return m_t->db(); }
 
-    QList<release::ReleasedCheck> released(const ui::Period &period)
+    reports::CheckList released(const ui::Period &period)
     {
         fb::Transaction tr(db());
         tr.start();
@@ -21,7 +21,7 @@ class TestReleaseReport : public QObject {
     QStringList numbers(const ui::Period &period)
     {
         QStringList out;
-        for (const auto &c : released(period))
+        for (const auto &c : released(period).rows)
             out << c.checkNum;
         return out;
     }
@@ -46,9 +46,9 @@ private slots:
     void fromAfterToIsEmpty()
     {
         addCheck(db(), CheckRow(QStringLiteral("0000001")).released(QDate(2024, 3, 5)));
-        const auto rows = released(ui::rangePeriod(QDate(2024, 3, 10), QDate(2024, 3, 1)));
-        QVERIFY(rows.isEmpty());
-        QCOMPARE(release::totalAmount(rows).toNumberString(), QStringLiteral("        0.00"));
+        const reports::CheckList list = released(ui::rangePeriod(QDate(2024, 3, 10), QDate(2024, 3, 1)));
+        QVERIFY(list.rows.isEmpty());
+        QCOMPARE(list.total.toNumberString(), QStringLiteral("        0.00"));
     }
 
     void unreleasedChecksAreNeverListed()
@@ -91,18 +91,19 @@ private slots:
         c.amount = pesos("0.50");
         addCheck(db(), c);
 
-        const auto rows = released(ui::monthPeriod(2024, 3));
+        const reports::CheckList list = released(ui::monthPeriod(2024, 3));
+        const auto &rows = list.rows;
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[0].status, QStringLiteral("CANCELLED"));
         QCOMPARE(rows[0].receivedBy, QStringLiteral("MARIA SANTOS"));
         QCOMPARE(rows[0].releaseDate, QDate(2024, 3, 5));
-        QCOMPARE(rows[0].checkDate, QDate(2024, 3, 4));
+        QCOMPARE(rows[0].date, QDate(2024, 3, 4));
         QCOMPARE(rows[0].payee, QStringLiteral("JUAN DELA CRUZ"));
         QCOMPARE(rows[0].particulars, QStringLiteral("Payment of office supplies"));
         QCOMPARE(rows[0].dvNum, QStringLiteral("DV-1"));
         QCOMPARE(rows[0].respCenter, QStringLiteral("1011"));
         QVERIFY(!rows[1].amount);
-        QCOMPARE(release::totalAmount(rows).toNumberString(), QStringLiteral("1,234,567.75"));
+        QCOMPARE(list.total.toNumberString(), QStringLiteral("1,234,567.75"));
     }
 };
 

@@ -116,11 +116,11 @@ Expected expected(fb::Transaction &tr, const QString &report)
         fillUnreleasedModel(*e.rows, r);
         e.totals = rowsAndTotal(r.rows.size(), r.total);
     } else if (report == QLatin1String("releases")) {
-        const QList<release::ReleasedCheck> r =
+        const CheckList r =
             release::releasedChecks(tr, ui::rangePeriod(QDate(2026, 12, 1), QDate(2026, 12, 31)));
         e.rows = std::make_unique<ui::RowTableModel>(release::releaseColumns());
-        release::fillReleaseModel(*e.rows, r);
-        e.totals = rowsAndTotal(r.size(), release::totalAmount(r));
+        release::fillReleaseModel(*e.rows, r.rows);
+        e.totals = rowsAndTotal(r.rows.size(), r.total);
     } else if (report == QLatin1String("inventory")) {
         QList<InventoryRow> r;
         buildInventory(tr, 2026, 12, r);

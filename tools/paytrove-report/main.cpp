@@ -466,11 +466,11 @@ Result Run::unreleased()
 
 Result Run::releases()
 {
-    const QList<release::ReleasedCheck> checks = release::releasedChecks(m_tr, uiPeriod(period()));
+    const reports::CheckList checks = release::releasedChecks(m_tr, uiPeriod(period()));
     Result r;
     r.rows = std::make_unique<ui::RowTableModel>(release::releaseColumns());
-    release::fillReleaseModel(*r.rows, checks);
-    r.totals = rowsAndTotal(checks.size(), release::totalAmount(checks));
+    release::fillReleaseModel(*r.rows, checks.rows);
+    r.totals = rowsAndTotal(checks.rows.size(), checks.total);
     return r;
 }
 
