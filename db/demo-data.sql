@@ -51,6 +51,7 @@ INSERT INTO ROLES (ROLECODE, ROLEMAP) VALUES ('ADMIN',
   || 'Checks' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Bank Transactions' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Report of Checks Issued' || ASCII_CHAR(13) || ASCII_CHAR(10)
+  || 'Report of ADA Issued' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Withholding Tax' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Release Report' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Unreleased Checks' || ASCII_CHAR(13) || ASCII_CHAR(10)
@@ -68,6 +69,7 @@ INSERT INTO ROLES (ROLECODE, ROLEMAP) VALUES ('CLERK',
   || 'Checks' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Bank Transactions' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Report of Checks Issued' || ASCII_CHAR(13) || ASCII_CHAR(10)
+  || 'Report of ADA Issued' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Withholding Tax' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Release Report' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Unreleased Checks' || ASCII_CHAR(13) || ASCII_CHAR(10)
@@ -79,6 +81,7 @@ INSERT INTO ROLES (ROLECODE, ROLEMAP) VALUES ('CLERK',
 INSERT INTO ROLES (ROLECODE, ROLEMAP) VALUES ('VIEWER',
   'Exit' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Report of Checks Issued' || ASCII_CHAR(13) || ASCII_CHAR(10)
+  || 'Report of ADA Issued' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Withholding Tax' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Release Report' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Unreleased Checks' || ASCII_CHAR(13) || ASCII_CHAR(10)

@@ -12,6 +12,7 @@
 #include "banking/TfrmRespCenters.h"
 #include "checks/TfrmADA.h"
 #include "checks/TfrmCheckWriter.h"
+#include "reports/TfrmAdaIssued.h"
 #include "reports/TfrmCheckRegister.h"
 #include "reports/TfrmLedger.h"
 #include "reports/TfrmRCI.h"
@@ -53,6 +54,7 @@ const MenuDef kFullMenu[] = {
       {"Deposits1", "Bank Transactions"}}},
     {"Reports1", "Reports",
      {{"ReportofChecks1", "Report of Checks Issued"},
+      {"ReportofADAIssued1", "Report of ADA Issued"},
       {"WithholdingTax1", "Withholding Tax"},
       {"ReleaseReport1", "Release Report"},
       {"UnreleasedChecks1", "Unreleased Checks"},
@@ -115,6 +117,8 @@ void TfrmMain::createWindows()
         rci->setCheckOpener([checkWriter](const QString &checkNum) { checkWriter()->openCheck(checkNum); });
         return rci;
     }));
+    showOnTrigger(QStringLiteral("ReportofADAIssued1"),
+                  lazyWindow<QWidget>([this, &db] { return new reports::TfrmAdaIssued(db, this); }));
     showOnTrigger(QStringLiteral("ToolButton4"),
                   lazyWindow<QWidget>([this, &db] { return new checks::TfrmADA(db, this); }));
     showOnTrigger(QStringLiteral("ToolButton3"),

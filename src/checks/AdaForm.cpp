@@ -84,10 +84,10 @@ QString adaAmountLine(core::Money amount)
            + amount.toNumberString(12).trimmed() + QLatin1Char(')');
 }
 
-print::Report adaFormReport(const AdaFormTexts &t, const QString &adaNum, core::Money amount)
+print::Report adaFormReport(const AdaFormTexts &t, const QString &adaNum, core::Money amount, bool cancelled)
 {
     print::Report r;
-    r.title = QStringLiteral("ADA ") + adaNum;
+    r.title = QStringLiteral("ADA ") + adaNum + (cancelled ? QStringLiteral(" CANCELLED") : QString());
     r.unit = print::Unit::Millimetre;
     r.paper = print::customPaper(kPaperWidth, kPaperHeight);
     // Every item below is placed from the band's corner, which sits at these margins: the one
@@ -152,12 +152,20 @@ print::Report adaFormReport(const AdaFormTexts &t, const QString &adaNum, core::
         f.text(caption, 124.6, left);
         f.line(136.3, left, 29.1);
     }
+
+    if (cancelled) {
+        // Across the amount and the declaration, over everything the bank would act on.
+        QFont big = formFont({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}, 60, true);
+        print::Item &mark = f.text(QStringLiteral("CANCELLED"), 48.0, 0, kBandWidth, big, Qt::AlignHCenter);
+        mark.name = QStringLiteral("CANCELLED");
+        mark.color = QColor(200, 0, 0);
+    }
     return r;
 }
 
-void previewAdaForm(QWidget *parent, const QString &adaNum, core::Money amount)
+void previewAdaForm(QWidget *parent, const QString &adaNum, core::Money amount, bool cancelled)
 {
-    const print::Report report = adaFormReport(AdaFormTexts::fromSettings(), adaNum, amount);
+    const print::Report report = adaFormReport(AdaFormTexts::fromSettings(), adaNum, amount, cancelled);
     QList<print::Page> pages = print::layout(report);
     print::offsetPages(pages, data::Settings::printOffset(data::PrintedStock::Ada));
     print::PrintOutput::preview(pages, report.title, print::PrintOutput::Zoom::PageWidth,

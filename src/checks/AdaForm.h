@@ -29,10 +29,13 @@ QString adaAmountLine(core::Money amount);
 
 // The form, ready for print::layout(). Positions are millimetres from the top-left corner of the
 // title band, which starts at the page margins.
-// The document is titled "ADA " + the ADA number.
-print::Report adaFormReport(const AdaFormTexts &texts, const QString &adaNum, core::Money amount);
+// The document is titled "ADA " + the ADA number. The form of a cancelled ADA carries "CANCELLED"
+// in large letters across its middle (item "CANCELLED"), so that it can never pass as a valid
+// authority, and its title ends in " CANCELLED".
+print::Report adaFormReport(const AdaFormTexts &texts, const QString &adaNum, core::Money amount,
+                            bool cancelled = false);
 
 // Shows the form of this ADA in the print preview, from which the user prints.
-void previewAdaForm(QWidget *parent, const QString &adaNum, core::Money amount);
+void previewAdaForm(QWidget *parent, const QString &adaNum, core::Money amount, bool cancelled = false);
 
 } // namespace checks

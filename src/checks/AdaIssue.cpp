@@ -1,6 +1,9 @@
 #include "checks/AdaIssue.h"
 #include "banking/Balance.h"
 #include "checks/IssueCheck.h"
+#include "checks/VoucherQueue.h"
+#include "data/AdaColumns.h"
+#include "shell/RoleApplication.h"
 #include "core/AmountWords.h"
 #include "core/Text.h"
 #include "fb/Error.h"
@@ -70,6 +73,40 @@ void markVoucherPaid(fb::Transaction &tr, const QString &dvNum, const QString &p
                {dvNum, dvNum});
 }
 
+// Returns the voucher that an ADA of this payee paid to the queue; see cancelAda. Only what is still
+// marked paid without a check is unmarked: a line or voucher that a check pays stays paid.
+void returnVoucher(fb::Transaction &tr, const QString &dvNum, const QString &payee)
+{
+    QList<fb::Value> voucher;
+    if (dvNum.isEmpty()
+        || !fb::selectOne(tr, QStringLiteral("SELECT PAYEE FROM DV WHERE DVNUM = CAST(? AS VARCHAR(60))"), {dvNum},
+                          voucher))
+        return;
+    const QString ready = readyStatus(tr);
+    const QString paidWithoutCheck = QStringLiteral("STATUS = 'PRINTED' AND COALESCE(TRIM(CHECKNUM), '') = ''");
+
+    // The ADA paid the voucher itself.
+    if (voucher.at(0).toString().toUpper() == payee.toUpper()) {
+        tr.execute(QStringLiteral("UPDATE DV SET STATUS = ?, CHECKNUM = '' WHERE DVNUM = ? AND ") + paidWithoutCheck,
+                   {ready, dvNum});
+        return;
+    }
+
+    // One payee of several: its lines paid by the ADA, then the voucher if it was fully paid.
+    const int unpaid = tr.execute(QStringLiteral("UPDATE DVPAYEES SET STATUS = NULL WHERE DVNUM = ? "
+                                                 "AND UPPER(TRIM(NAME)) = UPPER(CAST(? AS VARCHAR(500))) AND ")
+                                      + paidWithoutCheck,
+                                  {dvNum, payee});
+    if (unpaid == 0)
+        return;
+    // Lines still paid by a check that stands keep the voucher "CHECK_PRINTED", as the checks left it.
+    tr.execute(QStringLiteral("UPDATE DV SET STATUS = CASE WHEN EXISTS (SELECT 1 FROM DVPAYEES P JOIN CHECKS K "
+                              "ON K.CHECKNUM = P.CHECKNUM WHERE P.DVNUM = ? AND COALESCE(K.STATUS, '') <> 'CANCELLED') "
+                              "THEN 'CHECK_PRINTED' ELSE ? END WHERE DVNUM = ? AND STATUS = 'PRINTED' "
+                              "AND COALESCE(TRIM(CHECKNUM), '') = ''"),
+               {dvNum, ready, dvNum});
+}
+
 // Runs one step of the save; a row that another workstation has changed and not yet committed is
 // reported with conflictText instead of the server's text.
 template <typename Step>
@@ -128,9 +165,10 @@ void saveAda(fb::Transaction &tr, AdaEntry &a)
     const QString acctNum = core::trimmed(a.acctNum);
     try {
         tr.execute(QStringLiteral("INSERT INTO ADA (ADANUM, BANKCODE, ACCTNUM, PAYEE, AMOUNT, ADADATE, SIG1, SIG1POS, "
-                                  "SIG2, SIG2POS, DVNUM, REMARKS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                  "SIG2, SIG2POS, DVNUM, REMARKS, RESPCENTER) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    {a.adaNum, bankCode, acctNum, a.payee, a.amount.roundedToCents(), a.adaDate, a.sig1, a.sig1Pos,
-                    a.sig2, a.sig2Pos, a.dvNum, a.remarks});
+                    a.sig2, a.sig2Pos, a.dvNum, a.remarks, core::trimmed(a.respCenter)});
     } catch (const fb::Error &e) {
         if (e.isUniqueViolation())
             throw fb::Error(QStringLiteral("ADA number %1 is already on file.").arg(a.adaNum), e.code());
@@ -154,7 +192,8 @@ void saveAda(fb::Transaction &tr, AdaEntry &a)
 std::optional<StoredAda> loadAda(fb::Transaction &tr, const QString &adaNum)
 {
     fb::Query q(tr, QStringLiteral("SELECT ADANUM, BANKCODE, ACCTNUM, PAYEE, AMOUNT, ADADATE, SIG1, SIG1POS, SIG2, "
-                                   "SIG2POS, DVNUM, REMARKS, STATUS FROM ADA WHERE ADANUM = ?"),
+                                   "SIG2POS, DVNUM, REMARKS, STATUS, RESPCENTER, CANCELREASON, CANCELLEDBY, "
+                                   "CANCELLEDAT FROM ADA WHERE ADANUM = ?"),
                 {core::trimmed(adaNum)});
     if (!q.next())
         return std::nullopt;
@@ -172,7 +211,80 @@ std::optional<StoredAda> loadAda(fb::Transaction &tr, const QString &adaNum)
     a.dvNum = q[10].toString();
     a.remarks = q[11].toString();
     a.status = q[12].toString();
+    a.respCenter = q[13].toString();
+    a.cancelReason = q[14].toString();
+    a.cancelledBy = q[15].toString();
+    a.cancelledAt = q[16].isNull() ? QDateTime() : q[16].toDateTime();
     return a;
+}
+
+bool mayCancelAda(fb::Transaction &tr)
+{
+    QList<fb::Value> row;
+    fb::selectOne(tr, QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE"), {}, row);
+    if (admin::isAdministrator(row.at(0).toString()))
+        return true;
+    fb::Query q(tr, QStringLiteral("SELECT R.ROLEMAP FROM USERS U JOIN ROLES R ON R.ROLECODE = U.ROLECODE "
+                                   "WHERE UPPER(TRIM(U.USERID)) = UPPER(TRIM(CURRENT_USER)) AND TRIM(U.ROLECODE) <> ''"));
+    while (q.next())
+        if (admin::mapHasLine(admin::splitRoleMap(q[0].toString()), kAdaCancelRightEntry))
+            return true;
+    return false;
+}
+
+QString adaCancelReasonTooLong()
+{
+    return QStringLiteral("The reason may have at most %1 characters.").arg(data::kAdaCancelReasonLength);
+}
+
+QString adaAlreadyCancelled(const QString &adaNum)
+{
+    return QStringLiteral("ADA %1 has already been cancelled.").arg(adaNum);
+}
+
+QString adaBeingCancelled(const QString &adaNum)
+{
+    return QStringLiteral("ADA %1 is being changed at another workstation. It was not cancelled; please try again.")
+        .arg(adaNum);
+}
+
+void cancelAda(fb::Transaction &tr, const QString &number, const QString &typedReason)
+{
+    // 1. The reason.
+    const QString reason = core::trimmed(typedReason);
+    if (reason.isEmpty())
+        throw fb::Error(kAdaCancelReasonRequired);
+    if (reason.size() > data::kAdaCancelReasonLength)
+        throw fb::Error(adaCancelReasonTooLong());
+
+    // 2. The right, as the server knows the user.
+    if (!mayCancelAda(tr))
+        throw fb::Error(kAdaCancelNotAllowed);
+
+    // 3. The ADA as stored now. The update is conditional on it not being cancelled, so that of two
+    //    workstations cancelling it only one does; one that has cancelled it and not yet committed
+    //    makes the update fail with a conflict.
+    const QString adaNum = core::trimmed(number);
+    QList<fb::Value> ada;
+    if (!fb::selectOne(tr, QStringLiteral("SELECT STATUS, DVNUM, PAYEE FROM ADA WHERE ADANUM = ?"), {adaNum}, ada))
+        throw fb::Error(kAdaNotOnFile);
+    if (ada.at(0).toString() == kAdaCancelled)
+        throw fb::Error(adaAlreadyCancelled(adaNum));
+    int cancelled = 0;
+    withConflictText([&] {
+        cancelled = tr.execute(QStringLiteral("UPDATE ADA SET STATUS = ?, CANCELREASON = ?, CANCELLEDBY = CURRENT_USER, "
+                                              "CANCELLEDAT = CURRENT_TIMESTAMP WHERE ADANUM = ? "
+                                              "AND COALESCE(STATUS, '') <> ?"),
+                               {kAdaCancelled, reason, adaNum, kAdaCancelled});
+    }, adaBeingCancelled(adaNum));
+    if (cancelled == 0)
+        throw fb::Error(adaAlreadyCancelled(adaNum));
+
+    // 4. The voucher is payable again.
+    withConflictText([&] { returnVoucher(tr, ada.at(1).toString(), ada.at(2).toString()); },
+                     QStringLiteral("Voucher %1 is being paid at another workstation. The ADA was not cancelled; "
+                                    "please try again.")
+                         .arg(ada.at(1).toString()));
 }
 
 } // namespace checks

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Money.h"
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -12,6 +13,7 @@ namespace fb { class Transaction; }
 namespace checks {
 
 inline const QString kAdaNotOnFile = QStringLiteral("The ADA number you entered is not on file.");
+inline const QString kAdaCancelled = QStringLiteral("CANCELLED");
 
 // The values of one ADA as the record page holds them.
 struct AdaEntry {
@@ -23,13 +25,18 @@ struct AdaEntry {
     core::Money amount;
     QString sig1, sig1Pos, sig2, sig2Pos;
     QString dvNum;
-    QString respCenter;      // required, but not stored: the ADA table has no column for it
+    QString respCenter;      // required; stored with the ADA (RESPCENTER)
     QString remarks;
 };
 
 // An ADA as stored.
 struct StoredAda : AdaEntry {
-    QString status;
+    QString status;          // "CANCELLED" once cancelled, otherwise empty
+    QString cancelReason;    // the cancellation: reason, server account and moment
+    QString cancelledBy;
+    QDateTime cancelledAt;
+
+    bool cancelled() const { return status == kAdaCancelled; }
 };
 
 // The first failing field test of a new ADA, in the order the user is told, or empty when the
@@ -63,5 +70,36 @@ void saveAda(fb::Transaction &tr, AdaEntry &ada);
 
 // The ADA with this number (trimmed), or nothing when it is not on file.
 std::optional<StoredAda> loadAda(fb::Transaction &tr, const QString &adaNum);
+
+// Whether the user logged in on this transaction's connection may cancel ADAs: the server
+// administrator, and every user whose role lists "Checks" (the entry from which checks are written
+// and cancelled). The user is the one the server knows for the connection, never one the caller
+// names; USERS.USERID is compared with it in any letter case.
+bool mayCancelAda(fb::Transaction &tr);
+inline const QString kAdaCancelRightEntry = QStringLiteral("Checks");
+
+// Cancels the stored ADA adaNum, on what is stored when the caller's transaction runs (the caller
+// commits; on any exception it rolls back and nothing is left changed). In order:
+//   1. the reason is required (trimmed, at most data::kAdaCancelReasonLength characters);
+//   2. the user must have the right (mayCancelAda);
+//   3. the ADA must be on file and not cancelled; its row becomes STATUS "CANCELLED" with the reason,
+//      the server account and the server's current moment (so an ADA of a month that is closed
+//      cancels today). The amount stays in the row for the record; the account balance does not
+//      count ADAs and is not touched;
+//   4. the voucher returns to the queue as a cancelled check's voucher does: a voucher that the ADA
+//      paid itself (its own payee) gets the ready status and an empty check number again; for a
+//      voucher of several payees exactly the payee lines this ADA marked paid (its payee's lines
+//      paid without a check) are unpaid again, and a voucher that was fully paid goes back to
+//      "CHECK_PRINTED" while checks still pay some of its lines, otherwise to the ready status.
+//      A voucher that is no longer marked paid by this ADA is left as it is.
+// Refusals are fb::Errors with the texts below; an ADA that another workstation is cancelling (or
+// changing) at the same moment is refused with kAdaBeingCancelled.
+void cancelAda(fb::Transaction &tr, const QString &adaNum, const QString &reason);
+
+inline const QString kAdaCancelReasonRequired = QStringLiteral("Please enter the reason for cancelling the ADA.");
+QString adaCancelReasonTooLong();                       // "The reason may have at most 200 characters."
+inline const QString kAdaCancelNotAllowed = QStringLiteral("You are not allowed to cancel ADAs.");
+QString adaAlreadyCancelled(const QString &adaNum);     // "ADA 00007 has already been cancelled."
+QString adaBeingCancelled(const QString &adaNum);       // another workstation is changing it now
 
 } // namespace checks

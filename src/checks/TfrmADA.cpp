@@ -6,8 +6,10 @@
 #include "checks/QueueSearch.h"
 #include "checks/RecordLookups.h"
 #include "checks/VoucherQueue.h"
+#include "core/Dates.h"
 #include "core/Text.h"
 #include "data/Settings.h"
+#include "ui/InputBox.h"
 #include "ui/MessageBox.h"
 #include "ui/PageSwitcher.h"
 #include "ui/RowTableModel.h"
@@ -84,6 +86,13 @@ TfrmADA::TfrmADA(fb::Database &db, QWidget *parent)
     connect(m_ui->edtAmount, &MoneyEdit::valueChanged, this, &TfrmADA::updateWords);
     connect(m_ui->btnPrintADA, &QPushButton::clicked, this, &TfrmADA::btnPrintADAClick);
     connect(m_ui->btnAddNew, &QPushButton::clicked, this, &TfrmADA::btnAddNewClick);
+
+    m_btnCancel = new QPushButton(QStringLiteral("Cancel ADA"), this);
+    m_btnCancel->setObjectName(QStringLiteral("btnCancelADA"));
+    m_btnCancel->setAccessibleName(QStringLiteral("Cancel ADA"));
+    m_ui->layButtons->insertWidget(m_ui->layButtons->indexOf(m_ui->btnPrintADA) + 1, m_btnCancel);
+    m_btnCancel->hide();
+    connect(m_btnCancel, &QPushButton::clicked, this, &TfrmADA::btnCancelADAClick);
 }
 
 TfrmADA::~TfrmADA() = default;
@@ -103,6 +112,8 @@ void TfrmADA::tsSelectShow()
     rebuildQueue();
     rebuildToday();
     rebuildBalances();
+    m_mayCancel = false;
+    ui::runTransaction(this, m_tr, [&] { m_mayCancel = mayCancelAda(m_tr); });
 }
 
 void TfrmADA::rebuildQueue()
@@ -187,6 +198,8 @@ void TfrmADA::newAdaReset()
     m_ui->lblWords->clear();
     m_ui->lblStatus->clear();
     setRecordEditable(true);
+    m_shownCancelled = false;
+    updateCancelButton();
     m_ui->btnPrintADA->setText(QStringLiteral("Print"));
 
     m_ui->lblBank->setText(data::Settings::read(settings::kBank));
@@ -286,8 +299,44 @@ void TfrmADA::btnPrintADAClick()
             return;
         m_mode = kUpdate;
         setRecordEditable(false);
+        updateCancelButton();
+        previewAdaForm(this, m_ui->edtADANum->text(), m_ui->edtAmount->value());
+        return;
     }
-    previewAdaForm(this, m_ui->edtADANum->text(), m_ui->edtAmount->value());
+    // A reprint prints the ADA as stored now: another workstation may have cancelled it.
+    std::optional<StoredAda> stored;
+    if (!ui::runTransaction(this, m_tr, [&] { stored = loadAda(m_tr, m_ui->edtADANum->text()); }))
+        return;
+    if (!stored) {
+        ui::MessageBox::error(this, kAdaNotOnFile);
+        return;
+    }
+    if (stored->cancelled() != m_shownCancelled)
+        showStoredAda(*stored);
+    previewAdaForm(this, stored->adaNum, stored->amount, stored->cancelled());
+}
+
+void TfrmADA::btnCancelADAClick()
+{
+    const QString adaNum = m_ui->edtADANum->text();
+    const std::optional<QString> reason =
+        ui::InputBox::ask(this, QStringLiteral("Cancel ADA"), QStringLiteral("Reason for cancelling ADA %1:").arg(adaNum));
+    if (!reason)
+        return;
+    std::optional<StoredAda> stored;
+    const bool done = ui::runTransaction(this, m_tr, [&] {
+        cancelAda(m_tr, adaNum, *reason);
+    });
+    // Shows the ADA as it is stored now, whether this workstation or another cancelled it.
+    if (ui::runTransaction(this, m_tr, [&] { stored = loadAda(m_tr, adaNum); }) && stored)
+        showStoredAda(*stored);
+    if (done)
+        ui::MessageBox::information(this, QStringLiteral("ADA %1 has been cancelled.").arg(adaNum));
+}
+
+void TfrmADA::updateCancelButton()
+{
+    m_btnCancel->setVisible(m_mode == kUpdate && m_mayCancel && !m_shownCancelled);
 }
 
 void TfrmADA::showStoredAda(const StoredAda &a)
@@ -300,7 +349,7 @@ void TfrmADA::showStoredAda(const StoredAda &a)
     m_ui->edtAmount->setValue(a.amount);
     m_ui->dtpADADate->setDate(a.adaDate);
     ui::setStoredText(m_ui->edtVoucherNum, a.dvNum);
-    m_ui->edtRespCenter->clear();
+    ui::setStoredText(m_ui->edtRespCenter, a.respCenter);
     m_ui->edtRemarks->setText(a.remarks);
     m_ui->lblAcctNum->setText(a.acctNum);
     m_ui->edtSig1->setText(a.sig1);
@@ -308,8 +357,13 @@ void TfrmADA::showStoredAda(const StoredAda &a)
     m_ui->edtSig2->setText(a.sig2);
     m_ui->edtSig2Pos->setText(a.sig2Pos);
     m_ui->lblStatus->setText(a.status);
+    m_ui->lblStatus->setToolTip(a.cancelled() ? QStringLiteral("Cancelled by %1 on %2: %3")
+                                                    .arg(a.cancelledBy, core::toDateTimeText(a.cancelledAt), a.cancelReason)
+                                              : QString());
     updateWords();
     setRecordEditable(false);
+    m_shownCancelled = a.cancelled();
+    updateCancelButton();
 }
 
 void TfrmADA::setRecordEditable(bool editable)

@@ -5,6 +5,7 @@
 #include <memory>
 
 class QAction;
+class QPushButton;
 namespace Ui { class TfrmADA; }
 namespace ui { class PageSwitcher; class RowTableModel; class TfrmLookup; }
 
@@ -46,6 +47,9 @@ private:
     void btnRespCenterClick();
     void updateWords();
     void btnPrintADAClick();
+    void btnCancelADAClick();
+    // "Cancel ADA" is offered for a stored ADA that is not cancelled, to a user with the right.
+    void updateCancelButton();
     AdaEntry pageEntry() const;
     void showStoredAda(const StoredAda &ada);
     // Fields, date and lookups editable (a new ADA) or read-only (a stored one, "REPRINT" shown).
@@ -63,6 +67,9 @@ private:
     ui::RowTableModel *m_balances;
 
     QString m_mode = QStringLiteral("ADD");
+    QPushButton *m_btnCancel;
+    bool m_mayCancel = false;      // read when the selection page shows
+    bool m_shownCancelled = false; // the stored ADA shown is cancelled
 };
 
 } // namespace checks

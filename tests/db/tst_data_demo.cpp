@@ -19,8 +19,8 @@ const QStringList kFileOther = {QStringLiteral("Banks/Accounts"), QStringLiteral
                                 QStringLiteral("Responsibility Centers"), QStringLiteral("Exit")};
 const QStringList kTransactions = {QStringLiteral("Checks"), QStringLiteral("Bank Transactions")};
 const QStringList kReports = {
-    QStringLiteral("Report of Checks Issued"), QStringLiteral("Withholding Tax"), QStringLiteral("Release Report"),
-    QStringLiteral("Unreleased Checks"), QStringLiteral("Expenditures per Responsibility Center"),
+    QStringLiteral("Report of Checks Issued"), QStringLiteral("Report of ADA Issued"), QStringLiteral("Withholding Tax"),
+    QStringLiteral("Release Report"), QStringLiteral("Unreleased Checks"), QStringLiteral("Expenditures per Responsibility Center"),
     QStringLiteral("Bank Cash Book"), QStringLiteral("Check Register"), QStringLiteral("Monthly Inventory")};
 const QString kAccountableForms = QStringLiteral("Accountable Forms Inventory");
 const QString kAbout = QStringLiteral("About");

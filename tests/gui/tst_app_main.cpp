@@ -188,7 +188,8 @@ private slots:
                      "Change Treasurer's Password, User Admin, Users, Map, -, Database Backup, "
                      "Database Restore, -, E&xit",
                      "Transactions: Checks, Bank Transactions",
-                     "Reports: Report of Checks Issued, Withholding Tax, Release Report, Unreleased Checks, "
+                     "Reports: Report of Checks Issued, Report of ADA Issued, Withholding Tax, Release Report, "
+                     "Unreleased Checks, "
                      "Accountable Forms Inventory, Expenditures per Responsibility Center, Bank Cash Book, "
                      "Check Register, Monthly Inventory",
                      "Help: About"}));
