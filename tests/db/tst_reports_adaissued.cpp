@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(ws.text("A8"), QStringLiteral("03/01/2024"));
         QCOMPARE(ws.text("B8"), QStringLiteral("00001"));
         QCOMPARE(ws.text("F8"), QStringLiteral("Payment of supplies"));
-        QCOMPARE(ws.text("G8"), QStringLiteral("5000"));
+        QCOMPARE(ws.text("G8"), QStringLiteral("5000.00"));
         QCOMPARE(ws.text("B9"), QStringLiteral("00003"));
         QCOMPARE(ws.text("G9"), QStringLiteral("1234.56"));
         QCOMPARE(ws.text("G10"), QStringLiteral("6234.56"));
@@ -262,5 +262,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReportsAdaIssued)
+QTEST_MAIN(TestReportsAdaIssued)
 #include "tst_reports_adaissued.moc"
