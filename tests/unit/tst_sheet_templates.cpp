@@ -38,6 +38,7 @@ private slots:
         QTest::newRow("inventory") << "inventory.xlsx" << "Sheet1" << QStringList{} << 8 << "ABCDEFGHIJ";
         QTest::newRow("exp") << "exp.xlsx" << "Sheet1" << QStringList{} << 7 << "E";
         QTest::newRow("unreleased") << "template unreleased checks.xlsx" << "Sheet1" << QStringList{"A4", "A5", "C7", "F7"} << 9 << "ABCEFG";
+        QTest::newRow("ada issued") << "ada issued.xlsx" << "Sheet1" << QStringList{"A3", "A4", "A5"} << 8 << "ABCDEFG";
     }
     void freeCells()
     {
@@ -52,7 +53,8 @@ private slots:
             QVERIFY2(wb.sheet(0).text(ref).isEmpty(), qPrintable(ref));
         for (int row = firstDataRow; row < firstDataRow + 30; ++row)
             for (QChar column : dataColumns)
-                if (!(file == QLatin1String("check register.xlsx") && row >= 10 && row <= 13))
+                if (!(file == QLatin1String("check register.xlsx") && row >= 10 && row <= 13)
+                    && !(file == QLatin1String("ada issued.xlsx") && row >= 9 && row <= 15))
                     QVERIFY2(wb.sheet(0).text(row, sheet::columnNumber(QString(column))).isEmpty(),
                              qPrintable(sheet::cellName(row, sheet::columnNumber(QString(column)))));
         if (!workbookcheck::hasOpenpyxl())
