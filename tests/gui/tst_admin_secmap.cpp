@@ -197,7 +197,7 @@ private slots:
         clickMenu("Reports");
         QCOMPARE(menuLabel(), QStringLiteral("Reports"));
         QCOMPARE(listedEntries().mid(0, 3),
-                 (QStringList{"[x] Report of Checks Issued", "Report of ADA Issued", "Withholding Tax"}));
+                 (QStringList{"[x] Report of Checks Issued", "Withholding Tax", "Release Report"}));
         clickRole("VIEWER");
         QCOMPARE(m_window->roleMap(), QStringList());
         QCOMPARE(listedEntries().first(), QStringLiteral("Report of Checks Issued"));
