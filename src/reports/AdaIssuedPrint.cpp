@@ -99,7 +99,7 @@ print::Report adaIssuedLayout(const AdaIssuedReport &report, const AdaIssuedHead
     }
     const qreal boxTop = y;
     label(s, QStringLiteral("CERTIFICATION"), {0, y + 1.5, width, 5}, font(9, true), Qt::AlignCenter);
-    Item &cert = label(s, adaCertification(report, QLatin1String(print::kPageCount)), {4, y + 8, width - 8, 12},
+    Item &cert = label(s, adaCertification(report, QLatin1String(print::kPageCount)), {4, y + 8, width - 40, 12},
                        font(8.5), Qt::AlignLeft, QStringLiteral("certification"));
     cert.wordWrap = true;
     cert.pageFields = true;
