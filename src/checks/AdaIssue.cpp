@@ -2,7 +2,7 @@
 #include "banking/Balance.h"
 #include "checks/IssueCheck.h"
 #include "checks/VoucherQueue.h"
-#include "data/AdaColumns.h"
+#include "data/AdaSchema.h"
 #include "shell/RoleApplication.h"
 #include "core/AmountWords.h"
 #include "core/Text.h"

@@ -1,0 +1,18 @@
+#pragma once
+#include <QStringList>
+
+namespace data {
+
+// What the project's schema step for advices to debit account adds:
+// - the columns of table ADA: the responsibility center an ADA is charged to (RESPCENTER, as the
+//   ADA window takes it), and the record of a cancellation: the reason given (CANCELREASON), the
+//   server account that cancelled it (CANCELLEDBY) and the server's moment of the cancellation
+//   (CANCELLEDAT); one statement, so that a database has all of them or none;
+// - the entry "Report of ADA Issued" in the map of every role that lists "Report of Checks Issued",
+//   so that the roles that see the treasury's reports see the new one too.
+QStringList adaSchemaStatements();
+
+// The longest cancellation reason the table holds.
+inline constexpr int kAdaCancelReasonLength = 200;
+
+} // namespace data
