@@ -1,11 +1,8 @@
 // paytrove-report: the treasury reports without windows, for scheduled month-end runs and for
-// auditors without a desktop. The reports, their choices and their outputs come from the report
-// catalogue (reports/catalogue), which runs each through the same unit as its window.
-//
-//   paytrove-report REPORT DATABASE [choices] [--pdf FILE] [--xlsx FILE] [--csv FILE]
-//   paytrove-report month DATABASE --month YYYY-MM --out DIR
-//
-// Nothing is written to the database (its one transaction is rolled back) or to the settings file.
+// auditors without a desktop: REPORT DATABASE [choices] --pdf/--xlsx/--csv FILE, or month DATABASE
+// --month YYYY-MM --out DIR. The reports, their choices and outputs come from the report catalogue
+// (reports/catalogue). Nothing is written to the database (its one transaction is rolled back) or
+// to the settings file.
 #include "data/Settings.h"
 #include "fb/Database.h"
 #include "fb/Error.h"
@@ -51,11 +48,7 @@ private:
     qint64 m_last = 0;
 };
 
-QCommandLineOption option(const QString &name, const QString &help, const QString &value = {},
-                          const QString &def = {})
-{
-    return QCommandLineOption(name, help, value, def);
-}
+using option = QCommandLineOption;
 
 QString description()
 {
@@ -111,10 +104,9 @@ void addOptions(QCommandLineParser &parser)
     });
 }
 
-std::optional<QString> given(const QCommandLineParser &parser, const char *name)
+std::optional<QString> given(const QCommandLineParser &p, const char *name)
 {
-    const QString n = QLatin1String(name);
-    return parser.isSet(n) ? std::optional<QString>(parser.value(n)) : std::nullopt;
+    return p.isSet(QLatin1String(name)) ? std::optional<QString>(p.value(QLatin1String(name))) : std::nullopt;
 }
 
 cat::Choices choicesOf(const QCommandLineParser &parser)
@@ -253,5 +245,5 @@ int main(int argc, char *argv[])
     const QString failure = cat::failureOf([&] { status = run(app); });
     if (!failure.isEmpty())
         note(failure);
-    return failure.isEmpty() ? status : 1;
+    return status;
 }
