@@ -449,9 +449,11 @@ void TestReportTool::helpListsTheCatalogue()
     const ToolRun run = runTool({QStringLiteral("--help")});
     QCOMPARE(run.status, 0);
     for (const reports::catalogue::Entry &e : reports::catalogue::entries()) {
-        const QString line = run.out.section(QStringLiteral("\n  %1 ").arg(e.name), 1, 1).section(QLatin1Char('\n'), 0, 0);
-        QVERIFY2(line.contains(e.choicesHelp()), qPrintable(e.name + QStringLiteral(" not listed:\n") + run.out));
+        QVERIFY2(e.helpLine().contains(e.choicesHelp()), qPrintable(e.helpLine()));
+        QVERIFY2(run.out.contains(e.helpLine() + QLatin1Char('\n')), qPrintable(e.name + QStringLiteral(" not listed:\n") + run.out));
     }
+    QVERIFY(run.out.contains(QStringLiteral("\n  releases      --month | --day | --from/--to")));
+    QVERIFY(run.out.contains(QStringLiteral("(CSV only)\n")));
     QVERIFY(run.out.contains(QStringLiteral("month DATABASE --month YYYY-MM --out DIR")));
 }
 

@@ -33,15 +33,15 @@ void note(const QString &text)
 class Progress {
 public:
     Progress() { m_clock.start(); }
-    void tick(const QString &text)
+    cat::Progress callback()
     {
-        const qint64 now = m_clock.elapsed();
-        if (now < 1000 || now - m_last < 1000)
-            return;
-        m_last = now;
-        note(text);
+        return [this](const QString &text) {
+            if (const qint64 now = m_clock.elapsed(); now >= 1000 && now - m_last >= 1000) {
+                m_last = now;
+                note(text);
+            }
+        };
     }
-    cat::Progress callback() { return [this](const QString &text) { tick(text); }; }
 
 private:
     QElapsedTimer m_clock;
@@ -55,16 +55,8 @@ QString description()
     QString text = QStringLiteral(
         "The treasury reports without windows: the same rows, printed layouts and workbooks as the "
         "report windows.\n\nReports and their choices:\n");
-    for (const cat::Entry &e : cat::entries()) {
-        const QString outputs = !e.printed && !e.hasWorkbook() ? QStringLiteral("(CSV only)")
-                                : !e.printed                   ? QStringLiteral("(no --pdf)")
-                                : !e.hasWorkbook()             ? QStringLiteral("(no --xlsx)")
-                                                               : QString();
-        QString line = QStringLiteral("  %1 %2 %3").arg(e.name, -13).arg(e.choicesHelp(), -52).arg(outputs);
-        while (line.endsWith(QLatin1Char(' ')))
-            line.chop(1);
-        text += line + QLatin1Char('\n');
-    }
+    for (const cat::Entry &e : cat::entries())
+        text += e.helpLine() + QLatin1Char('\n');
     text += QStringLiteral(
         "\n  month DATABASE --month YYYY-MM --out DIR\n"
         "                every report above for that month and every account, as each has them (PDF,\n"
@@ -159,9 +151,12 @@ int runReport(const QCommandLineParser &parser, const cat::Entry &entry, fb::Tra
 // Every report of a month into one folder; 1 when any of them failed.
 int runMonthEnd(const QCommandLineParser &parser, fb::Transaction &tr)
 {
-    for (const char *name : {"account", "day", "from", "to", "based-on", "center", "layout", "pdf", "xlsx", "csv"})
-        if (parser.isSet(QLatin1String(name)))
-            cat::fail(QStringLiteral("month has no --%1").arg(QLatin1String(name)));
+    QStringList notHere{"account", "day", "from", "to", "based-on", "center", "layout", "pdf", "xlsx", "csv"};
+    for (const cat::Option &o : cat::entryOptions())
+        notHere << o.name;
+    for (const QString &name : notHere)
+        if (parser.isSet(name))
+            cat::fail(QStringLiteral("month has no --%1").arg(name));
     const QDate first = QDate::fromString(parser.value(QStringLiteral("month")) + QStringLiteral("-01"),
                                           QStringLiteral("yyyy-MM-dd"));
     if (!parser.isSet(QStringLiteral("month")) || !first.isValid())

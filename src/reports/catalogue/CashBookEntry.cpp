@@ -15,9 +15,7 @@ Output runCashBook(const Request &r)
     auto book = std::make_shared<CashBook>(buildCashBook(r.transaction(), line.bankCode, line.acctNum));
     const CashBookHeading heading{data::Settings::read(data::settings::kHeader1),
                                   data::Settings::read(data::settings::kHeader2), r.account};
-    Output out;
-    out.rows = std::make_unique<ui::RowTableModel>(cashBookColumns());
-    fillCashBookModel(*out.rows, *book);
+    Output out = Output::table(cashBookColumns(), &fillCashBookModel, *book);
     out.totals = {{QStringLiteral("debit"), book->totalDebit},
                   {QStringLiteral("credit"), book->totalCredit},
                   {QStringLiteral("ending balance"), book->endingBalance}};
@@ -32,15 +30,13 @@ Output runCashBook(const Request &r)
 
 Entry cashBookEntry()
 {
-    Entry e;
-    e.name = QStringLiteral("cashbook");
-    e.title = QStringLiteral("Bank Cash Book");
-    e.choices = {Choice::Account};
-    e.printed = true;
-    e.templateName = kCashBookTemplate;
-    e.templateMissing = kCashBookTemplateMissing;
-    e.run = &runCashBook;
-    return e;
+    return {.name = QStringLiteral("cashbook"),
+            .title = QStringLiteral("Bank Cash Book"),
+            .choices = {Choice::Account},
+            .printed = true,
+            .templateName = kCashBookTemplate,
+            .templateMissing = kCashBookTemplateMissing,
+            .run = &runCashBook};
 }
 
 } // namespace reports::catalogue

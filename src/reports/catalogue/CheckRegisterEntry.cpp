@@ -11,9 +11,7 @@ Output runCheckRegister(const Request &r)
 {
     auto reg = std::make_shared<CheckList>(
         generateCheckRegister(r.transaction(), r.period.shown(), r.accountLine(), r.basis));
-    Output out;
-    out.rows = std::make_unique<ui::RowTableModel>(registerColumns());
-    fillRegisterModel(*out.rows, *reg);
+    Output out = Output::table(registerColumns(), &fillRegisterModel, *reg);
     out.totals = {{QStringLiteral("total"), reg->total}};
     out.fill = [reg, caption = r.account](sheet::Workbook &book, const Progress &) {
         writeCheckRegisterSheet(book.sheet(QStringLiteral("Sheet1")), *reg, caption);
@@ -25,14 +23,12 @@ Output runCheckRegister(const Request &r)
 
 Entry checkRegisterEntry()
 {
-    Entry e;
-    e.name = QStringLiteral("register");
-    e.title = QStringLiteral("Check Register");
-    e.choices = {Choice::Account, Choice::Month, Choice::BasedOn};
-    e.templateName = kCheckRegisterTemplate;
-    e.templateMissing = kCheckRegisterTemplateMissing;
-    e.run = &runCheckRegister;
-    return e;
+    return {.name = QStringLiteral("register"),
+            .title = QStringLiteral("Check Register"),
+            .choices = {Choice::Account, Choice::Month, Choice::BasedOn},
+            .templateName = kCheckRegisterTemplate,
+            .templateMissing = kCheckRegisterTemplateMissing,
+            .run = &runCheckRegister};
 }
 
 } // namespace reports::catalogue

@@ -10,9 +10,7 @@ namespace {
 Output runExpenditures(const Request &r)
 {
     auto rows = std::make_shared<QList<ExpenditureRow>>(expenditures(r.transaction(), r.period.from, r.period.to));
-    Output out;
-    out.rows = std::make_unique<ui::RowTableModel>(expenditureColumns());
-    fillExpenditureModel(*out.rows, *rows);
+    Output out = Output::table(expenditureColumns(), &fillExpenditureModel, *rows);
     out.totals = {{QStringLiteral("total"), expenditureTotal(*rows)}};
     out.fill = [rows](sheet::Workbook &book, const Progress &) { fillExpendituresSheet(book.activeSheet(), *rows); };
     return out;
@@ -22,13 +20,11 @@ Output runExpenditures(const Request &r)
 
 Entry expendituresEntry()
 {
-    Entry e;
-    e.name = QStringLiteral("expenditures");
-    e.title = QStringLiteral("Expenditures per Responsibility Center");
-    e.choices = {Choice::Month, Choice::Day, Choice::Range};
-    e.templateName = kExpendituresTemplate;
-    e.run = &runExpenditures;
-    return e;
+    return {.name = QStringLiteral("expenditures"),
+            .title = QStringLiteral("Expenditures per Responsibility Center"),
+            .choices = {Choice::Month, Choice::Day, Choice::Range},
+            .templateName = kExpendituresTemplate,
+            .run = &runExpenditures};
 }
 
 } // namespace reports::catalogue

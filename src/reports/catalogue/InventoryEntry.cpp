@@ -15,9 +15,7 @@ Output runInventory(const Request &r)
     } catch (const InventoryError &e) {
         fail(QString::fromStdString(e.what()));
     }
-    Output out;
-    out.rows = std::make_unique<ui::RowTableModel>(inventoryColumns());
-    fillInventoryModel(*out.rows, *rows);
+    Output out = Output::table(inventoryColumns(), &fillInventoryModel, *rows);
     out.fill = [rows](sheet::Workbook &book, const Progress &) {
         sheet::Worksheet &ws = book.sheet(QStringLiteral("Sheet1"));
         book.setActiveSheet(ws.index());
@@ -30,14 +28,12 @@ Output runInventory(const Request &r)
 
 Entry inventoryEntry()
 {
-    Entry e;
-    e.name = QStringLiteral("inventory");
-    e.title = QStringLiteral("Monthly Inventory");
-    e.choices = {Choice::Month};
-    e.templateName = kInventoryTemplate;
-    e.templateMissing = kInventoryTemplateMissing;
-    e.run = &runInventory;
-    return e;
+    return {.name = QStringLiteral("inventory"),
+            .title = QStringLiteral("Monthly Inventory"),
+            .choices = {Choice::Month},
+            .templateName = kInventoryTemplate,
+            .templateMissing = kInventoryTemplateMissing,
+            .run = &runInventory};
 }
 
 } // namespace reports::catalogue

@@ -48,9 +48,7 @@ Output runRci(const Request &r)
     request.respCenter = r.center;
     const RciReport report = generateChecksIssued(r.transaction(), request);
 
-    Output out;
-    out.rows = std::make_unique<ui::RowTableModel>(rciColumns());
-    fillRciModel(*out.rows, report.rows);
+    Output out = Output::table(rciColumns(), &fillRciModel, report.rows);
     out.totals = {{QStringLiteral("total"), report.total}};
 
     auto data = std::make_shared<RciPrintData>();
@@ -87,15 +85,13 @@ Output runRci(const Request &r)
 Entry rciEntry()
 {
     using C = Choice;
-    Entry e;
-    e.name = QStringLiteral("rci");
-    e.title = QStringLiteral("Report of Checks Issued");
-    e.choices = {C::Account, C::Month, C::Day, C::Range, C::BasedOn, C::Center, C::Layout};
-    e.layouts = {QStringLiteral("portrait"), QStringLiteral("landscape"), QStringLiteral("register")};
-    e.printed = true;
-    e.templateName = kRciTemplate;
-    e.run = &runRci;
-    return e;
+    return {.name = QStringLiteral("rci"),
+            .title = QStringLiteral("Report of Checks Issued"),
+            .choices = {C::Account, C::Month, C::Day, C::Range, C::BasedOn, C::Center, C::Layout},
+            .layouts = {QStringLiteral("portrait"), QStringLiteral("landscape"), QStringLiteral("register")},
+            .printed = true,
+            .templateName = kRciTemplate,
+            .run = &runRci};
 }
 
 } // namespace reports::catalogue

@@ -9,9 +9,7 @@ namespace {
 Output runReleases(const Request &r)
 {
     const CheckList checks = release::releasedChecks(r.transaction(), r.period.shown());
-    Output out;
-    out.rows = std::make_unique<ui::RowTableModel>(release::releaseColumns());
-    release::fillReleaseModel(*out.rows, checks.rows);
+    Output out = Output::table(release::releaseColumns(), &release::fillReleaseModel, checks.rows);
     out.totals = {{QStringLiteral("total"), checks.total}};
     return out;
 }
@@ -20,12 +18,10 @@ Output runReleases(const Request &r)
 
 Entry releasesEntry()
 {
-    Entry e;
-    e.name = QStringLiteral("releases");
-    e.title = QStringLiteral("Releases");
-    e.choices = {Choice::Month, Choice::Day, Choice::Range};
-    e.run = &runReleases;
-    return e;
+    return {.name = QStringLiteral("releases"),
+            .title = QStringLiteral("Releases"),
+            .choices = {Choice::Month, Choice::Day, Choice::Range},
+            .run = &runReleases};
 }
 
 } // namespace reports::catalogue

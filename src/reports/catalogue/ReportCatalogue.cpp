@@ -201,6 +201,18 @@ void checkOffered(const Entry &entry, const Choices &c)
     }
 }
 
+QString Entry::helpLine() const
+{
+    const QString outputs = !printed && !hasWorkbook() ? QStringLiteral("(CSV only)")
+                            : !printed                 ? QStringLiteral("(no --pdf)")
+                            : !hasWorkbook()           ? QStringLiteral("(no --xlsx)")
+                                                       : QString();
+    QString line = QStringLiteral("  %1 %2 %3").arg(name, -13).arg(choicesHelp(), -52).arg(outputs);
+    while (line.endsWith(QLatin1Char(' ')))
+        line.chop(1);
+    return line;
+}
+
 Request resolve(const Entry &entry, const Choices &c, fb::Transaction &tr)
 {
     checkOffered(entry, c);

@@ -102,6 +102,17 @@ struct Amount {
 // write its printed layout and fill its workbook (kept from the run, so the outputs show the same
 // rows).
 struct Output {
+    // An output whose table has the columns given, filled with rows by the report's fill function.
+    template <typename Rows>
+    static Output table(const QList<ui::RowTableModel::Column> &columns,
+                        void (*fill)(ui::RowTableModel &, const Rows &), const Rows &rows)
+    {
+        Output out;
+        out.rows = std::make_unique<ui::RowTableModel>(columns);
+        fill(*out.rows, rows);
+        return out;
+    }
+
     std::unique_ptr<ui::RowTableModel> rows;
     QList<Amount> totals;
     std::function<print::Report()> printed;                         // entries with a printed layout
@@ -113,21 +124,23 @@ struct Output {
 };
 
 struct Entry {
-    QString name;            // the command line's report name, and the month-end files' first word
-    QString title;           // the report's window caption, for the month-end index
-    QList<Choice> choices;   // what the report's selection page offers
-    QStringList layouts;     // with Choice::Layout: the printed layouts, the first the default
-    QList<Option> options;   // the report's own options
+    QString name = {};       // the command line's report name, and the month-end files' first word
+    QString title = {};      // the report's window caption, for the month-end index
+    QList<Choice> choices = {};  // what the report's selection page offers
+    QStringList layouts = {};    // with Choice::Layout: the printed layouts, the first the default
+    QList<Option> options = {};  // the report's own options
     bool printed = false;    // has a printed layout (--pdf)
-    QString templateName;    // its workbook's template in the templates folder; empty: no workbook
-    QString templateMissing; // the window's message for a missing template; empty: the general one
-    std::function<Output(const Request &)> run;
+    QString templateName = {};   // its workbook's template in the templates folder; empty: no workbook
+    QString templateMissing = {};  // the window's message for a missing template; empty: the general one
+    std::function<Output(const Request &)> run = {};
 
     bool has(Choice c) const { return choices.contains(c); }
     bool hasWorkbook() const { return !templateName.isEmpty(); }
     bool takesPeriod() const { return has(Choice::Month) || has(Choice::Day) || has(Choice::Range); }
     // The choices for --help: "--account, --month [--center] | --day | --from/--to, [--based-on]".
     QString choicesHelp() const;
+    // Its line in --help: the name, the choices, and "(no --pdf)", "(no --xlsx)" or "(CSV only)".
+    QString helpLine() const;
 };
 
 // Every report, in the order --help lists them and the month-end run writes them.

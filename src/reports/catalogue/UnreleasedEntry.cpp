@@ -10,16 +10,13 @@ namespace {
 
 Output runUnreleased(const Request &r)
 {
-    const int year = r.period.year;
-    const int month = r.period.month;
+    const Period p = r.period;
     const ui::AccountLine line = r.accountLine();
-    auto checks = std::make_shared<CheckList>(unreleasedChecks(r.transaction(), year, month, line));
-    Output out;
-    out.rows = std::make_unique<ui::RowTableModel>(unreleasedColumns());
-    fillUnreleasedModel(*out.rows, *checks);
+    auto checks = std::make_shared<CheckList>(unreleasedChecks(r.transaction(), p.year, p.month, line));
+    Output out = Output::table(unreleasedColumns(), &fillUnreleasedModel, *checks);
     out.totals = {{QStringLiteral("total"), checks->total}};
-    out.fill = [checks, year, month, line](sheet::Workbook &book, const Progress &) {
-        writeUnreleasedSheet(book.sheet(0), *checks, data::Settings::read(data::settings::kHeader1), year, month,
+    out.fill = [checks, p, line](sheet::Workbook &book, const Progress &) {
+        writeUnreleasedSheet(book.sheet(0), *checks, data::Settings::read(data::settings::kHeader1), p.year, p.month,
                              line);
     };
     return out;
@@ -29,13 +26,11 @@ Output runUnreleased(const Request &r)
 
 Entry unreleasedEntry()
 {
-    Entry e;
-    e.name = QStringLiteral("unreleased");
-    e.title = QStringLiteral("Unreleased Checks");
-    e.choices = {Choice::Account, Choice::Month};
-    e.templateName = kUnreleasedTemplate;
-    e.run = &runUnreleased;
-    return e;
+    return {.name = QStringLiteral("unreleased"),
+            .title = QStringLiteral("Unreleased Checks"),
+            .choices = {Choice::Account, Choice::Month},
+            .templateName = kUnreleasedTemplate,
+            .run = &runUnreleased};
 }
 
 } // namespace reports::catalogue

@@ -14,9 +14,7 @@ Output runWithholding(const Request &r)
     const TaxPeriod taxPeriod = r.period.kind == Period::Kind::Month ? taxMonthPeriod(r.period.year, r.period.month)
                                                                      : taxRangePeriod(r.period.from, r.period.to);
     auto report = std::make_shared<TaxReport>(withholdingReport(r.transaction(), taxPeriod.from, taxPeriod.to));
-    Output out;
-    out.rows = std::make_unique<ui::RowTableModel>(withholdingColumns());
-    fillWithholdingModel(*out.rows, report->rows);
+    Output out = Output::table(withholdingColumns(), &fillWithholdingModel, report->rows);
     out.totals = {{QStringLiteral("total"), withholdingTotals(report->rows).grand}};
     out.printed = [report, taxPeriod] {
         return withholdingPrintReport(*report, taxPeriod, data::Settings::read(data::settings::kHeader1),
@@ -32,14 +30,12 @@ Output runWithholding(const Request &r)
 
 Entry withholdingEntry()
 {
-    Entry e;
-    e.name = QStringLiteral("wtax");
-    e.title = QStringLiteral("Withholding Tax Report");
-    e.choices = {Choice::Month, Choice::Day, Choice::Range};
-    e.printed = true;
-    e.templateName = kWithholdingTemplate;
-    e.run = &runWithholding;
-    return e;
+    return {.name = QStringLiteral("wtax"),
+            .title = QStringLiteral("Withholding Tax Report"),
+            .choices = {Choice::Month, Choice::Day, Choice::Range},
+            .printed = true,
+            .templateName = kWithholdingTemplate,
+            .run = &runWithholding};
 }
 
 } // namespace reports::catalogue
