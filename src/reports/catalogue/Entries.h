@@ -6,6 +6,7 @@
 namespace reports::catalogue {
 
 Entry rciEntry();
+Entry adaIssuedEntry();
 Entry withholdingEntry();
 Entry cashBookEntry();
 Entry checkRegisterEntry();

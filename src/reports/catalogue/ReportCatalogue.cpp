@@ -21,6 +21,7 @@ const QList<Entry> &entries()
 {
     static const QList<Entry> list{
         rciEntry(),
+        adaIssuedEntry(),
         withholdingEntry(),
         cashBookEntry(),
         checkRegisterEntry(),
