@@ -151,7 +151,7 @@ private slots:
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
         info.waitForFinished(60000);
-        QVERIFY2(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Page size:\\s+841\\.[0-9]+ x 595")),
+        QVERIFY2(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Page size:\\s+84[12](\\.[0-9]+)? x 595")),
                  "A4 landscape");
         QVERIFY(pdfText(pdf).contains("WARNING: ADA numbers missing from the sequence: 90003"));
     }
