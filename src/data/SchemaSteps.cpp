@@ -1,4 +1,5 @@
 #include "data/SchemaSteps.h"
+#include "data/AdaSchema.h"
 #include "data/Config.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
@@ -28,6 +29,7 @@ const QList<SchemaStep> &schemaSteps()
 {
     static const QList<SchemaStep> steps = {
         {1, QStringLiteral("usage of every sequence"), {kGrantSequences}},
+        {2, QStringLiteral("ADA cancellation and responsibility center"), adaSchemaStatements()},
     };
     return steps;
 }

@@ -1,0 +1,57 @@
+// The project's schema step for ADAs on an office database at the step before it: the ADA columns
+// of the cancellation and the responsibility center, and the Report of ADA Issued given to the roles
+// that see the Report of Checks Issued.
+#include "TestDatabase.h"
+#include "data/Config.h"
+#include "data/SchemaSteps.h"
+#include "shell/RoleApplication.h"
+#include "../db/tst_checks_fixture.h"
+#include <QtTest>
+
+using namespace checkstest;
+
+class TestDataAdaStep : public QObject {
+    Q_OBJECT
+
+    static QStringList roleMap(fb::Database &db, const QString &role)
+    {
+        return admin::splitRoleMap(scalar(db, "SELECT ROLEMAP FROM ROLES WHERE ROLECODE = ?", {role}).toString());
+    }
+
+private slots:
+    void officeDatabaseAtTheStepBefore()
+    {
+        TestDatabase t(TestDatabase::FullSchema);
+        fb::Database &db = t.db();
+        // The database as an office has it before the step: no such columns, step 1 recorded.
+        exec(db, "ALTER TABLE ADA DROP RESPCENTER, DROP CANCELREASON, DROP CANCELLEDBY, DROP CANCELLEDAT");
+        exec(db, "UPDATE CONFIG SET PARAMVALUE = '1' WHERE PARAMNAME = ?", {QString::fromLatin1(data::kSchemaStepParam)});
+        exec(db, "INSERT INTO ADA (ADANUM, PAYEE, AMOUNT) VALUES ('00001', 'JUAN CRUZ', 10.00)");
+        const QString crlf = QStringLiteral("\r\n");
+        exec(db, "INSERT INTO ROLES (ROLECODE, ROLEMAP) VALUES ('ADMIN', ?)",
+             {"Checks" + crlf + "Report of Checks Issued" + crlf + "About" + crlf});
+        exec(db, "INSERT INTO ROLES (ROLECODE, ROLEMAP) VALUES ('VIEWER', ?)", {"report of checks issued"});
+        exec(db, "INSERT INTO ROLES (ROLECODE, ROLEMAP) VALUES ('DEPOSITS', ?)", {"Bank Transactions" + crlf});
+
+        auto owner = t.connect();
+        QCOMPARE(data::runSchemaSteps(*owner), data::lastSchemaStep() - 1);
+
+        QCOMPARE(roleMap(db, "ADMIN"),
+                 (QStringList{"Checks", "Report of Checks Issued", "About", "", "Report of ADA Issued"}));
+        QVERIFY(admin::mapHasLine(roleMap(db, "VIEWER"), "Report of ADA Issued"));
+        QCOMPARE(roleMap(db, "DEPOSITS"), QStringList{"Bank Transactions"});
+        // The ADA on file keeps its values; the new columns are empty.
+        QCOMPARE(scalar(db, "SELECT PAYEE FROM ADA").toString(), QStringLiteral("JUAN CRUZ"));
+        QVERIFY(scalar(db, "SELECT RESPCENTER FROM ADA").isNull());
+        QVERIFY(scalar(db, "SELECT CANCELLEDAT FROM ADA").isNull());
+        QCOMPARE(scalar(db, "SELECT COALESCE(STATUS, '') FROM ADA").toString(), QString());
+        // The columns hold what the program writes.
+        exec(db, "UPDATE ADA SET RESPCENTER = ?, CANCELREASON = ?, CANCELLEDBY = CURRENT_USER, "
+                 "CANCELLEDAT = CURRENT_TIMESTAMP",
+             {QString(60, 'R'), QString(200, 'x')});
+        QCOMPARE(scalar(db, "SELECT CANCELREASON FROM ADA").toString().size(), 200);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataAdaStep)
+#include "tst_data_adastep.moc"
