@@ -7,7 +7,8 @@ namespace data {
 // - the columns of table ADA: the responsibility center an ADA is charged to (RESPCENTER, as the
 //   ADA window takes it), and the record of a cancellation: the reason given (CANCELREASON), the
 //   server account that cancelled it (CANCELLEDBY) and the server's moment of the cancellation
-//   (CANCELLEDAT); one statement, so that a database has all of them or none;
+//   (CANCELLEDAT); one statement, so that a database has all of them or none (a database without
+//   the table gets the whole table, these columns included);
 // - the entry "Report of ADA Issued" in the map of every role that lists "Report of Checks Issued",
 //   so that the roles that see the treasury's reports see the new one too.
 QStringList adaSchemaStatements();

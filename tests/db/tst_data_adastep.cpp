@@ -2,7 +2,9 @@
 // of the cancellation and the responsibility center, and the Report of ADA Issued given to the roles
 // that see the Report of Checks Issued.
 #include "TestDatabase.h"
+#include "checks/AdaIssue.h"
 #include "data/Config.h"
+#include "data/DatabaseSetup.h"
 #include "data/SchemaSteps.h"
 #include "shell/RoleApplication.h"
 #include "../db/tst_checks_fixture.h"
@@ -50,6 +52,26 @@ private slots:
                  "CANCELLEDAT = CURRENT_TIMESTAMP",
              {QString(60, 'R'), QString(200, 'x')});
         QCOMPARE(scalar(db, "SELECT CANCELREASON FROM ADA").toString().size(), 200);
+    }
+
+    // A base database that only the report viewer has opened gets the whole table; the program's
+    // own upgrades then find it in place, and an ADA is stored and cancelled on it.
+    void databaseWithoutTheTable()
+    {
+        TestDatabase t(TestDatabase::BaseSchema);
+        QVERIFY(scalar(t.db(), "SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'ADA'").isNull());
+        QVERIFY(data::runSchemaSteps(t.db()) >= 2);
+        QVERIFY(!scalar(t.db(), "SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'ADA'").isNull());
+
+        data::upgradeToFullSchema(t.path(), QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+        auto db = t.connect();
+        exec(*db, "INSERT INTO ADA (ADANUM, PAYEE, DVNUM, REMARKS, RESPCENTER) VALUES (?, ?, ?, ?, ?)",
+             {"00001", QString(500, 'P'), QString(60, 'D'), QString(500, 'R'), QString(60, 'C')});
+        fb::Transaction tr(*db);
+        tr.start();
+        checks::cancelAda(tr, "00001", "Spoiled");
+        tr.commit();
+        QCOMPARE(scalar(*db, "SELECT STATUS FROM ADA").toString(), QStringLiteral("CANCELLED"));
     }
 };
 
