@@ -1,4 +1,5 @@
 #include "data/SchemaUpgrade.h"
+#include "data/AdaSchema.h"
 #include "data/SchemaSteps.h"
 #include "fb/Statement.h"
 #include <ibase.h>
@@ -73,10 +74,12 @@ const QStringList &connectionStatements()
         QStringLiteral("ALTER TABLE CHECKS ADD REMARKS2 CHAR(200)"),
         kCreateCheckFields,
         QStringLiteral("ALTER TABLE CHECKS ALTER DVNUM TYPE CHAR(30)"),
+        // With the columns of the ADA schema step, for a table created after the step ran.
         QStringLiteral("CREATE TABLE ADA (ADANUM CHAR(15) NOT NULL, ADADATE TIMESTAMP, PAYEE CHAR(100), "
                        "AMOUNT NUMERIC(18,2), BANKCODE CHAR(20), ACCTNUM CHAR(20), SIG1 CHAR(80), "
                        "SIG2 CHAR(80), SIG1POS CHAR(80), SIG2POS CHAR(80), DVNUM CHAR(20), STATUS CHAR(12), "
-                       "REMARKS CHAR(100), CONSTRAINT PK_ADA PRIMARY KEY (ADANUM))"),
+                       "REMARKS CHAR(100), %1, CONSTRAINT PK_ADA PRIMARY KEY (ADANUM))")
+            .arg(adaAddedColumns()),
         QStringLiteral("ALTER TABLE CHECKS ADD LD NUMERIC(18,2)"),
         QStringLiteral("ALTER TABLE CHECKS ADD TIN CHAR(20)"),
         QStringLiteral("ALTER TABLE BOOKLETS ADD NEWFORMAT CHAR(1)"),

@@ -54,14 +54,13 @@ private slots:
         QCOMPARE(scalar(db, "SELECT CANCELREASON FROM ADA").toString().size(), 200);
     }
 
-    // A base database that only the report viewer has opened gets the whole table; the program's
-    // own upgrades then find it in place, and an ADA is stored and cancelled on it.
+    // A base database that only the report viewer has opened has no table ADA for the step; the
+    // program creates the table later with the step's columns, and an ADA is stored and cancelled.
     void databaseWithoutTheTable()
     {
         TestDatabase t(TestDatabase::BaseSchema);
-        QVERIFY(scalar(t.db(), "SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'ADA'").isNull());
         QVERIFY(data::runSchemaSteps(t.db()) >= 2);
-        QVERIFY(!scalar(t.db(), "SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'ADA'").isNull());
+        QVERIFY(scalar(t.db(), "SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'ADA'").isNull());
 
         data::upgradeToFullSchema(t.path(), QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
         auto db = t.connect();
