@@ -41,7 +41,7 @@ TfrmLookup::TfrmLookup(fb::Database &db, QWidget *parent)
     setWindowTitle(QStringLiteral("Lookup Form"));
 
     m_label->setObjectName(QStringLiteral("lblSearch"));
-    describeValue(m_label, QStringLiteral("Search text"));
+    m_label->setAccessibleName(QStringLiteral("Search text"));
 
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setAccessibleName(QStringLiteral("Lookup"));
