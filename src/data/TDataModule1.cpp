@@ -93,7 +93,7 @@ void TDataModule1::attachWithGrantedRole()
         fb::Transaction tr(m_database);
         tr.start();
         role = secure::grantedRole(tr);
-        tr.commit();
+        tr.rollback();   // it only read
     }
     if (role.isEmpty())
         return;

@@ -4,6 +4,8 @@
 #include "StaffWritePaths.h"
 #include "TestDatabase.h"
 #include "../db/DataModuleFixture.h"
+#include "admin/TreasurerPassword.h"
+#include "data/AdminPassword.h"
 #include "data/DatabaseSetup.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SecureMode.h"
@@ -200,6 +202,81 @@ private slots:
         fb::Transaction tr(*db);
         tr.start();
         QVERIFY(fb::selectOne(tr, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'CHECKS'"), {}, row));
+    }
+
+    // The stored administrator password: the older form is read, and the administrator's next
+    // login on the secure database rewrites it authenticated; an altered value is refused.
+    void adminPasswordIsAuthenticatedOnceSecure()
+    {
+        const QString keyHex = QStringLiteral("8f1c2b7e4d9a06f35e21c8b4a7d0e9f61b3c5a7e9d2f4b6c8e0a1c3e5f7092b4");
+        const QByteArray key = QByteArray::fromHex(keyHex.toLatin1());
+        Workstation ws(m_server->name(), keyHex);
+        const QString sysdba = QStringLiteral("SYSDBA");
+        const auto stored = [&] {
+            auto db = admin();
+            return scalar(*db, QStringLiteral("SELECT PARAMVALUE FROM CONFIG WHERE PARAMNAME = 'BACKUPHASHXE4'")).rawText();
+        };
+        const auto readBack = [&] {
+            auto db = admin();
+            fb::Transaction tr(*db);
+            tr.start();
+            return data::AdminPassword::read(tr, key);
+        };
+        QCOMPARE(login(sysdba, ServerDatabase::sysdbaPassword()), QStringList());
+        QVERIFY(!data::AdminPassword::isAuthenticatedForm(stored()));
+        QCOMPARE(readBack(), std::optional<QString>(ServerDatabase::sysdbaPassword()));
+
+        data::secureDatabase(m_server->name(), sysdba, ServerDatabase::sysdbaPassword());
+        QCOMPARE(readBack(), std::optional<QString>(ServerDatabase::sysdbaPassword()));   // the older form still reads
+        QCOMPARE(login(sysdba, ServerDatabase::sysdbaPassword()), QStringList());
+        const QString first = stored().trimmed();
+        QVERIFY2(first.startsWith(QStringLiteral("$aes256gcm$1$")), qPrintable(first));
+        QCOMPARE(readBack(), std::optional<QString>(ServerDatabase::sysdbaPassword()));
+        QCOMPARE(login(sysdba, ServerDatabase::sysdbaPassword()), QStringList());
+        QVERIFY2(stored().trimmed() != first, "a fresh nonce each time");
+
+        // One character of the cipher text changed: refused, never a wrong password.
+        QString altered = stored().trimmed();
+        const int i = altered.size() - 10;
+        altered[i] = altered[i] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+        {
+            auto db = admin();
+            exec(*db, QStringLiteral("UPDATE CONFIG SET PARAMVALUE = ? WHERE PARAMNAME = 'BACKUPHASHXE4'"), {altered});
+        }
+        try {
+            readBack();
+            QFAIL("an altered value was read");
+        } catch (const fb::Error &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("altered")), qPrintable(e.text()));
+        }
+    }
+
+    // On a secure database the treasurer's password opens only in its hashed form; a missing one
+    // must be set first, through the change of the password.
+    void treasurerPasswordOnlyHashedOnceSecure()
+    {
+        auto db = admin();
+        const auto check = [&](const QString &typed, bool toChange = false) {
+            fb::Transaction tr(*db);
+            tr.start();
+            return toChange ? admin::treasurerPasswordOpensChange(tr, typed) : admin::treasurerPasswordMatches(tr, typed);
+        };
+        setConfig(*db, QStringLiteral("TREASPASS"), QStringLiteral("plain"));
+        QVERIFY(check(QStringLiteral("plain")));
+        data::secureDatabase(m_server->name(), QStringLiteral("SYSDBA"), ServerDatabase::sysdbaPassword());
+        QVERIFY(!check(QStringLiteral("plain")));
+        QVERIFY(!check(QStringLiteral("plain"), true));
+        exec(*db, QStringLiteral("DELETE FROM CONFIG WHERE PARAMNAME = 'TREASPASS'"));
+        QVERIFY(!check(QString()));
+        QVERIFY(check(QString(), true));
+        {
+            fb::Transaction tr(*db);
+            tr.start();
+            admin::setTreasurerPassword(tr, QStringLiteral("s3cret"));
+            tr.commit();
+        }
+        QVERIFY(check(QStringLiteral("s3cret")));
+        QVERIFY(!check(QString()));
     }
 
     // The same change by the treasurer with the role goes through.
