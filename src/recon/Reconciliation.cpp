@@ -1,0 +1,730 @@
+#include "recon/Reconciliation.h"
+#include "core/Text.h"
+#include "fb/Error.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+#include <QCryptographicHash>
+#include <QHash>
+#include <QMultiHash>
+#include <algorithm>
+#include <functional>
+
+namespace recon {
+
+using core::Money;
+
+const QStringList &reconciliationSchema()
+{
+    static const QStringList statements = {
+        QStringLiteral("CREATE SEQUENCE RECON_GENR"),
+        QStringLiteral(
+            "CREATE TABLE RECONSTATEMENTS (STMTID BIGINT NOT NULL, BANKCODE CHAR(20) NOT NULL, "
+            "ACCTNUM CHAR(20) NOT NULL, FIRSTDATE DATE, LASTDATE DATE, OPENBAL NUMERIC(18,2) NOT NULL, "
+            "CLOSEBAL NUMERIC(18,2) NOT NULL, SOURCEFILE VARCHAR(260), SHA256 CHAR(64) NOT NULL, "
+            "IMPORTEDBY VARCHAR(31), IMPORTEDAT TIMESTAMP, "
+            "CONSTRAINT PK_RECONSTATEMENTS PRIMARY KEY (STMTID), "
+            "CONSTRAINT UQ_RECONSTATEMENTS_FILE UNIQUE (BANKCODE, ACCTNUM, SHA256))"),
+        QStringLiteral(
+            "CREATE TABLE RECONMATCHES (MATCHID BIGINT NOT NULL, BANKCODE CHAR(20) NOT NULL, "
+            "ACCTNUM CHAR(20) NOT NULL, METHOD VARCHAR(10) NOT NULL, RULENAME VARCHAR(80), SCORE INTEGER, "
+            "AMOUNT NUMERIC(18,2) NOT NULL, MATCHEDBY VARCHAR(31), MATCHEDAT TIMESTAMP, "
+            "CONSTRAINT PK_RECONMATCHES PRIMARY KEY (MATCHID))"),
+        QStringLiteral(
+            "CREATE TABLE RECONLINES (LINEID BIGINT NOT NULL, STMTID BIGINT NOT NULL, LINENUM INTEGER NOT NULL, "
+            "BANKCODE CHAR(20) NOT NULL, ACCTNUM CHAR(20) NOT NULL, BANKDATE DATE NOT NULL, "
+            "REFERENCE VARCHAR(60), DESCRIPTION VARCHAR(250), DEBIT NUMERIC(18,2) NOT NULL, "
+            "CREDIT NUMERIC(18,2) NOT NULL, RUNBAL NUMERIC(18,2), LINEKEY VARCHAR(80) NOT NULL, "
+            "MEMOKIND VARCHAR(10), MATCHID BIGINT, "
+            "CONSTRAINT PK_RECONLINES PRIMARY KEY (LINEID), "
+            "CONSTRAINT FK_RECONLINES_STMT FOREIGN KEY (STMTID) REFERENCES RECONSTATEMENTS (STMTID), "
+            "CONSTRAINT FK_RECONLINES_MATCH FOREIGN KEY (MATCHID) REFERENCES RECONMATCHES (MATCHID), "
+            "CONSTRAINT UQ_RECONLINES_KEY UNIQUE (BANKCODE, ACCTNUM, LINEKEY))"),
+        QStringLiteral("CREATE INDEX IX_RECONLINES_DATE ON RECONLINES (BANKCODE, ACCTNUM, BANKDATE)"),
+        // A book item is matched at most once: its kind and key are the primary key.
+        QStringLiteral(
+            "CREATE TABLE RECONITEMS (BANKCODE CHAR(20) NOT NULL, ACCTNUM CHAR(20) NOT NULL, "
+            "ITEMKIND CHAR(3) NOT NULL, ITEMKEY VARCHAR(40) NOT NULL, MATCHID BIGINT NOT NULL, "
+            "BOOKDATE DATE, AMOUNT NUMERIC(18,2) NOT NULL, "
+            "CONSTRAINT PK_RECONITEMS PRIMARY KEY (BANKCODE, ACCTNUM, ITEMKIND, ITEMKEY), "
+            "CONSTRAINT FK_RECONITEMS_MATCH FOREIGN KEY (MATCHID) REFERENCES RECONMATCHES (MATCHID))"),
+        QStringLiteral(
+            "CREATE TABLE RECONCERTS (BANKCODE CHAR(20) NOT NULL, ACCTNUM CHAR(20) NOT NULL, "
+            "YY INTEGER NOT NULL, MM INTEGER NOT NULL, REVISION INTEGER NOT NULL, CERTIFIEDBY VARCHAR(31), "
+            "CERTIFIEDAT TIMESTAMP, BOOKBAL NUMERIC(18,2), ADAS NUMERIC(18,2), BANKBAL NUMERIC(18,2), "
+            "ADJBOOK NUMERIC(18,2), ADJBANK NUMERIC(18,2), REASON VARCHAR(250), "
+            "CONSTRAINT PK_RECONCERTS PRIMARY KEY (BANKCODE, ACCTNUM, YY, MM, REVISION))"),
+        QStringLiteral(
+            "CREATE TABLE RECONSETTINGS (BANKCODE CHAR(20) NOT NULL, ACCTNUM CHAR(20) NOT NULL, "
+            "MAPPING VARCHAR(1000), DAYSBEFORE INTEGER, DAYSAFTER INTEGER, STALEDAYS INTEGER, "
+            "CONSTRAINT PK_RECONSETTINGS PRIMARY KEY (BANKCODE, ACCTNUM))"),
+        QStringLiteral(
+            "CREATE TABLE RECONMEMORULES (BANKCODE CHAR(20) NOT NULL, ACCTNUM CHAR(20) NOT NULL, "
+            "RULENUM INTEGER NOT NULL, KIND VARCHAR(10) NOT NULL, PATTERN VARCHAR(100) NOT NULL, "
+            "CONSTRAINT PK_RECONMEMORULES PRIMARY KEY (BANKCODE, ACCTNUM, RULENUM))"),
+        QStringLiteral(
+            "CREATE TABLE RECONLOG (LOGID BIGINT NOT NULL, BANKCODE CHAR(20) NOT NULL, ACCTNUM CHAR(20) NOT NULL, "
+            "LOGTIME TIMESTAMP NOT NULL, USERID VARCHAR(31), ACTION VARCHAR(20) NOT NULL, MATCHID BIGINT, "
+            "DETAILS VARCHAR(1000), REASON VARCHAR(250), CONSTRAINT PK_RECONLOG PRIMARY KEY (LOGID))"),
+        // Who reconciles an account: the identity, and a row held locked while they work.
+        QStringLiteral(
+            "CREATE TABLE RECONCLAIMS (BANKCODE CHAR(20) NOT NULL, ACCTNUM CHAR(20) NOT NULL, "
+            "USERID VARCHAR(31), STATION VARCHAR(100), SINCE TIMESTAMP, "
+            "CONSTRAINT PK_RECONCLAIMS PRIMARY KEY (BANKCODE, ACCTNUM))"),
+        QStringLiteral(
+            "CREATE TABLE RECONLOCKS (BANKCODE CHAR(20) NOT NULL, ACCTNUM CHAR(20) NOT NULL, "
+            "CONSTRAINT PK_RECONLOCKS PRIMARY KEY (BANKCODE, ACCTNUM))"),
+    };
+    return statements;
+}
+
+Account Account::fromLine(const QString &line)
+{
+    const QString t = line.trimmed();
+    const qsizetype sp = t.indexOf(QLatin1Char(' '));
+    if (sp < 0)
+        return {t, QString()};
+    return {t.left(sp).trimmed(), t.mid(sp + 1).trimmed()};
+}
+
+namespace {
+
+void log(fb::Transaction &tr, const Account &a, const QString &userId, const QString &action, qint64 matchId,
+         const QString &details, const QString &reason = {})
+{
+    tr.execute(QStringLiteral("INSERT INTO RECONLOG (LOGID, BANKCODE, ACCTNUM, LOGTIME, USERID, ACTION, MATCHID, "
+                              "DETAILS, REASON) VALUES (NEXT VALUE FOR RECON_GENR, ?, ?, CURRENT_TIMESTAMP, ?, ?, ?, ?, ?)"),
+               {a.bankCode, a.acctNum, userId, action, matchId ? fb::Param(matchId) : fb::Param(),
+                details.left(1000), reason.isEmpty() ? fb::Param() : fb::Param(reason.left(250))});
+}
+
+// A check or ADA number as a bank writes it: leading zeros do not count.
+QString numberKey(const QString &number)
+{
+    QString n = number.trimmed().toUpper();
+    while (n.size() > 1 && n.startsWith(QLatin1Char('0')))
+        n.remove(0, 1);
+    return n;
+}
+
+} // namespace
+
+AccountSettings loadSettings(fb::Transaction &tr, const Account &a)
+{
+    AccountSettings s;
+    fb::Query q(tr, QStringLiteral("SELECT MAPPING, DAYSBEFORE, DAYSAFTER, STALEDAYS FROM RECONSETTINGS "
+                                   "WHERE BANKCODE = ? AND ACCTNUM = ?"),
+                {a.bankCode, a.acctNum});
+    if (q.next()) {
+        if (!q[0].toString().isEmpty())
+            s.mapping = ColumnMapping::fromText(q[0].toString());
+        if (!q[1].isNull())
+            s.daysBefore = q[1].toInt();
+        if (!q[2].isNull())
+            s.daysAfter = q[2].toInt();
+        if (!q[3].isNull())
+            s.staleDays = q[3].toInt();
+    }
+    return s;
+}
+
+void saveSettings(fb::Transaction &tr, const Account &a, const AccountSettings &s)
+{
+    tr.execute(QStringLiteral("UPDATE OR INSERT INTO RECONSETTINGS (BANKCODE, ACCTNUM, MAPPING, DAYSBEFORE, "
+                              "DAYSAFTER, STALEDAYS) VALUES (?, ?, ?, ?, ?, ?) MATCHING (BANKCODE, ACCTNUM)"),
+               {a.bankCode, a.acctNum, s.mapping ? fb::Param(s.mapping->toText()) : fb::Param(), s.daysBefore,
+                s.daysAfter, s.staleDays});
+}
+
+namespace {
+struct MemoKindInfo {
+    MemoKind kind;
+    const char *code;
+    const char *name;
+};
+const MemoKindInfo kMemoKinds[] = {
+    {MemoKind::BankCharge, "CHARGE", "Bank charge"},
+    {MemoKind::Interest, "INTEREST", "Interest"},
+    {MemoKind::ReturnedCheck, "RETURNED", "Returned check"},
+    {MemoKind::OtherDebit, "DEBIT", "Other debit memo"},
+    {MemoKind::OtherCredit, "CREDIT", "Other credit memo"},
+};
+} // namespace
+
+QString memoKindName(MemoKind kind)
+{
+    for (const MemoKindInfo &i : kMemoKinds)
+        if (i.kind == kind)
+            return QString::fromLatin1(i.name);
+    return {};
+}
+
+QString memoKindCode(MemoKind kind)
+{
+    for (const MemoKindInfo &i : kMemoKinds)
+        if (i.kind == kind)
+            return QString::fromLatin1(i.code);
+    return {};
+}
+
+std::optional<MemoKind> memoKindFromCode(const QString &code)
+{
+    for (const MemoKindInfo &i : kMemoKinds)
+        if (code.trimmed() == QLatin1String(i.code))
+            return i.kind;
+    return std::nullopt;
+}
+
+QList<MemoRule> loadMemoRules(fb::Transaction &tr, const Account &a)
+{
+    QList<MemoRule> rules;
+    fb::Query q(tr, QStringLiteral("SELECT KIND, PATTERN FROM RECONMEMORULES WHERE BANKCODE = ? AND ACCTNUM = ? "
+                                   "ORDER BY RULENUM"),
+                {a.bankCode, a.acctNum});
+    while (q.next())
+        if (const std::optional<MemoKind> k = memoKindFromCode(q[0].toString()))
+            rules << MemoRule{*k, q[1].toString()};
+    return rules;
+}
+
+void saveMemoRules(fb::Transaction &tr, const Account &a, const QList<MemoRule> &rules)
+{
+    tr.execute(QStringLiteral("DELETE FROM RECONMEMORULES WHERE BANKCODE = ? AND ACCTNUM = ?"), {a.bankCode, a.acctNum});
+    int n = 0;
+    for (const MemoRule &r : rules)
+        if (!r.pattern.trimmed().isEmpty())
+            tr.execute(QStringLiteral("INSERT INTO RECONMEMORULES (BANKCODE, ACCTNUM, RULENUM, KIND, PATTERN) "
+                                      "VALUES (?, ?, ?, ?, ?)"),
+                       {a.bankCode, a.acctNum, ++n, memoKindCode(r.kind), r.pattern.trimmed()});
+}
+
+QString itemKindCode(ItemKind kind)
+{
+    switch (kind) {
+    case ItemKind::Check: return QStringLiteral("CHK");
+    case ItemKind::Ada: return QStringLiteral("ADA");
+    case ItemKind::BankTrans: return QStringLiteral("BTR");
+    }
+    return {};
+}
+
+QList<BookItem> loadBookItems(fb::Transaction &tr, const Account &a, const QDate &upTo)
+{
+    const QDate last = upTo.isValid() ? upTo : QDate(9999, 12, 31);
+    QHash<QString, qint64> matched;
+    {
+        fb::Query q(tr, QStringLiteral("SELECT ITEMKIND, ITEMKEY, MATCHID FROM RECONITEMS WHERE BANKCODE = ? AND ACCTNUM = ?"),
+                    {a.bankCode, a.acctNum});
+        while (q.next())
+            matched.insert(q[0].toString() + QLatin1Char('|') + q[1].toString(), q[2].toInt64());
+    }
+    QList<BookItem> items;
+    auto add = [&](BookItem item) {
+        item.matchId = matched.value(itemKindCode(item.kind) + QLatin1Char('|') + item.key, 0);
+        items << item;
+    };
+    {
+        // Cancelled checks carry 0.00 and are listed as cancelled so that a match to one is refused.
+        fb::Query q(tr, QStringLiteral("SELECT CHECKNUM, CHECKDATE, PAYEE, AMOUNT, STATUS FROM CHECKS "
+                                       "WHERE BANKCODE = ? AND ACCTNUM = ? AND CHECKDATE <= ? ORDER BY CHECKDATE, CHECKNUM"),
+                    {a.bankCode, a.acctNum, last});
+        while (q.next()) {
+            const bool cancelled = q[4].toString().compare(QLatin1String("CANCELLED"), Qt::CaseInsensitive) == 0;
+            const Money amount = q[3].toMoney();
+            if (amount.isZero() && !cancelled)
+                continue;
+            add({ItemKind::Check, q[0].toString(), q[1].toDate(), q[0].toString(), q[2].toString(), amount, false,
+                 cancelled});
+        }
+    }
+    {
+        fb::Query q(tr, QStringLiteral("SELECT ADANUM, ADADATE, PAYEE, AMOUNT, STATUS FROM ADA "
+                                       "WHERE BANKCODE = ? AND ACCTNUM = ? AND CAST(ADADATE AS DATE) <= ? "
+                                       "ORDER BY ADADATE, ADANUM"),
+                    {a.bankCode, a.acctNum, last});
+        while (q.next()) {
+            const bool cancelled = q[4].toString().compare(QLatin1String("CANCELLED"), Qt::CaseInsensitive) == 0;
+            add({ItemKind::Ada, q[0].toString(), q[1].toDate(), q[0].toString(), q[2].toString(), q[3].toMoney(), false,
+                 cancelled});
+        }
+    }
+    {
+        fb::Query q(tr, QStringLiteral("SELECT TRANDATE, LINENUM, REMARKS, DEBIT, CREDIT FROM BANKTRANS "
+                                       "WHERE BANKCODE = ? AND ACCTNUM = ? AND TRANDATE <= ? ORDER BY TRANDATE, LINENUM"),
+                    {a.bankCode, a.acctNum, last});
+        while (q.next()) {
+            const QString key = q[0].toDate().toString(Qt::ISODate) + QLatin1Char('/') + QString::number(q[1].toInt());
+            const Money debit = q[3].toMoney(), credit = q[4].toMoney();
+            const bool both = !debit.isZero() && !credit.isZero();
+            if (!debit.isZero())
+                add({ItemKind::BankTrans, both ? key + QStringLiteral("/D") : key, q[0].toDate(), QString(),
+                     q[2].toString(), debit, true});
+            if (!credit.isZero())
+                add({ItemKind::BankTrans, both ? key + QStringLiteral("/C") : key, q[0].toDate(), QString(),
+                     q[2].toString(), credit, false});
+        }
+    }
+    return items;
+}
+
+QList<StoredLine> loadLines(fb::Transaction &tr, const Account &a, const QDate &upTo)
+{
+    QList<StoredLine> lines;
+    fb::Query q(tr, QStringLiteral("SELECT LINEID, STMTID, LINENUM, BANKDATE, REFERENCE, DESCRIPTION, DEBIT, CREDIT, "
+                                   "MEMOKIND, MATCHID FROM RECONLINES WHERE BANKCODE = ? AND ACCTNUM = ? "
+                                   "AND BANKDATE <= ? ORDER BY BANKDATE, STMTID, LINENUM"),
+                {a.bankCode, a.acctNum, upTo.isValid() ? upTo : QDate(9999, 12, 31)});
+    while (q.next())
+        lines << StoredLine{q[0].toInt64(), q[1].toInt64(), q[2].toInt(), q[3].toDate(), q[4].toString(),
+                            q[5].toString(), q[6].toMoney(), q[7].toMoney(), q[8].toString(),
+                            q[9].isNull() ? 0 : q[9].toInt64()};
+    return lines;
+}
+
+QString lineKey(const StatementLine &line, int occurrence)
+{
+    if (!line.bankId.trimmed().isEmpty())
+        return QStringLiteral("ID:") + line.bankId.trimmed().left(76);
+    const QString text = line.bankDate.toString(Qt::ISODate) + QLatin1Char('|') + line.debit.toPlainString()
+                         + QLatin1Char('|') + line.credit.toPlainString() + QLatin1Char('|')
+                         + line.reference.trimmed().toUpper() + QLatin1Char('|') + QString::number(occurrence);
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+ImportResult importStatement(fb::Transaction &tr, const Account &a, const ParsedStatement &st,
+                             const QByteArray &fileBytes, const ImportOptions &options)
+{
+    const QString sha = QString::fromLatin1(QCryptographicHash::hash(fileBytes, QCryptographicHash::Sha256).toHex());
+    {
+        QList<fb::Value> row;
+        if (fb::selectOne(tr, QStringLiteral("SELECT SOURCEFILE, IMPORTEDAT FROM RECONSTATEMENTS "
+                                             "WHERE BANKCODE = ? AND ACCTNUM = ? AND SHA256 = ?"),
+                          {a.bankCode, a.acctNum, sha}, row))
+            throw StatementError(0, QStringLiteral("this file was imported already (as \"%1\" on %2)")
+                                        .arg(row[0].toString(), row[1].toDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm"))));
+    }
+    {
+        QList<fb::Value> row;
+        if (fb::selectOne(tr, QStringLiteral("SELECT FIRST 1 CLOSEBAL, LASTDATE FROM RECONSTATEMENTS "
+                                             "WHERE BANKCODE = ? AND ACCTNUM = ? AND LASTDATE < ? "
+                                             "ORDER BY LASTDATE DESC, STMTID DESC"),
+                          {a.bankCode, a.acctNum, st.firstDate()}, row)
+            && st.opening && row[0].toMoney() != *st.opening && !options.acceptBalanceGap)
+            throw StatementError(0, QStringLiteral("the opening balance %1 differs from the closing balance %2 of the "
+                                                   "statement up to %3")
+                                        .arg(st.opening->toDisplayString(), row[0].toMoney().toDisplayString(),
+                                             row[1].toDate().toString(QStringLiteral("MM/dd/yyyy"))));
+    }
+
+    ImportResult result;
+    result.statementId = tr.nextValue(QStringLiteral("RECON_GENR"));
+    tr.execute(QStringLiteral("INSERT INTO RECONSTATEMENTS (STMTID, BANKCODE, ACCTNUM, FIRSTDATE, LASTDATE, OPENBAL, "
+                              "CLOSEBAL, SOURCEFILE, SHA256, IMPORTEDBY, IMPORTEDAT) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, CURRENT_TIMESTAMP)"),
+               {result.statementId, a.bankCode, a.acctNum, st.firstDate(), st.lastDate(), st.opening.value_or(Money()),
+                st.closing.value_or(Money()), options.sourceName.right(260), sha, options.userId});
+
+    // What is stored already of these dates: keys to skip, and date-and-amount twins to show.
+    QSet<QString> knownKeys;
+    QMultiHash<QString, QString> twins;   // "date|debit|credit" -> reference
+    {
+        fb::Query q(tr, QStringLiteral("SELECT LINEKEY, BANKDATE, DEBIT, CREDIT, REFERENCE FROM RECONLINES "
+                                       "WHERE BANKCODE = ? AND ACCTNUM = ? AND BANKDATE BETWEEN ? AND ?"),
+                    {a.bankCode, a.acctNum, st.firstDate(), st.lastDate()});
+        while (q.next()) {
+            knownKeys.insert(q[0].toString());
+            twins.insert(q[1].toDate().toString(Qt::ISODate) + QLatin1Char('|') + q[2].toMoney().toPlainString()
+                             + QLatin1Char('|') + q[3].toMoney().toPlainString(),
+                         q[4].toString().toUpper());
+        }
+    }
+    QHash<QString, int> occurrences;
+    fb::Query insert(tr, QStringLiteral("INSERT INTO RECONLINES (LINEID, STMTID, LINENUM, BANKCODE, ACCTNUM, BANKDATE, "
+                                        "REFERENCE, DESCRIPTION, DEBIT, CREDIT, RUNBAL, LINEKEY) "
+                                        "VALUES (NEXT VALUE FOR RECON_GENR, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    int number = 0;
+    for (const StatementLine &l : st.lines) {
+        ++number;
+        const QString base = l.bankDate.toString(Qt::ISODate) + QLatin1Char('|') + l.debit.toPlainString()
+                             + QLatin1Char('|') + l.credit.toPlainString();
+        const int occurrence = ++occurrences[base + QLatin1Char('|') + l.reference.trimmed().toUpper()];
+        const QString key = lineKey(l, occurrence);
+        if (knownKeys.contains(key)) {
+            ++result.skippedKnown;
+            continue;
+        }
+        const QList<QString> refs = twins.values(base);
+        if (!refs.isEmpty() && !refs.contains(l.reference.trimmed().toUpper()))
+            result.lookAlike << l;
+        insert.reopen({result.statementId, number, a.bankCode, a.acctNum, l.bankDate, l.reference.left(60),
+                       l.description.left(250), l.debit, l.credit, l.balance, key});
+        insert.execute();
+        ++result.imported;
+    }
+    log(tr, a, options.userId, QStringLiteral("IMPORT"), 0,
+        QStringLiteral("%1: %2 lines imported, %3 already stored").arg(options.sourceName).arg(result.imported)
+            .arg(result.skippedKnown));
+    result.matching = autoMatch(tr, a, options.userId);
+    return result;
+}
+
+// --- Matching ------------------------------------------------------------------------------------
+
+namespace {
+
+struct NewMatch {
+    QList<int> lines;      // indexes into the unmatched lines
+    QList<int> items;      // indexes into the book items
+    QString rule;
+    int score;
+};
+
+qint64 storeMatch(fb::Transaction &tr, const Account &a, const QString &method, const QString &rule, int score,
+                  Money amount, const QList<qint64> &lineIds, const QList<const BookItem *> &items,
+                  const QString &userId)
+{
+    const qint64 id = tr.nextValue(QStringLiteral("RECON_GENR"));
+    tr.execute(QStringLiteral("INSERT INTO RECONMATCHES (MATCHID, BANKCODE, ACCTNUM, METHOD, RULENAME, SCORE, AMOUNT, "
+                              "MATCHEDBY, MATCHEDAT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, CURRENT_TIMESTAMP)"),
+               {id, a.bankCode, a.acctNum, method, rule, score, amount, userId});
+    for (const BookItem *item : items)
+        tr.execute(QStringLiteral("INSERT INTO RECONITEMS (BANKCODE, ACCTNUM, ITEMKIND, ITEMKEY, MATCHID, BOOKDATE, "
+                                  "AMOUNT) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                   {a.bankCode, a.acctNum, itemKindCode(item->kind), item->key, id, item->bookDate, item->amount});
+    for (qint64 lineId : lineIds)
+        if (tr.execute(QStringLiteral("UPDATE RECONLINES SET MATCHID = ? WHERE LINEID = ? AND BANKCODE = ? "
+                                      "AND ACCTNUM = ? AND MATCHID IS NULL"),
+                       {id, lineId, a.bankCode, a.acctNum}) != 1)
+            throw ReconError(QStringLiteral("Statement line %1 is matched already or is not of account %2.")
+                                 .arg(lineId).arg(a.line()));
+    return id;
+}
+
+bool withinWindow(const QDate &bankDate, const QDate &bookDate, const AccountSettings &s)
+{
+    const qint64 d = bookDate.daysTo(bankDate);   // positive: the bank posted after the book date
+    return d >= -s.daysBefore && d <= s.daysAfter;
+}
+
+// At most this many deposits are tried together for one bank credit, among this many nearest ones,
+// so the search stays small however many equal amounts there are.
+constexpr int kLargestSet = 3;
+constexpr int kSetCandidates = 12;
+
+// Proposals for a line the rules left: the same amount and direction (nearest first), the number
+// with another amount, and for a credit a few deposits of the day window that add up to it.
+QList<Suggestion> suggestionsFor(const StoredLine &l, Money amount, bool credit, const QList<BookItem> &items,
+                                 const QList<bool> &taken, const QMultiHash<qint64, int> &sameAmount,
+                                 const QHash<QString, int> (&byNumber)[2], const AccountSettings &settings)
+{
+    QList<Suggestion> mine;
+    for (int i : sameAmount.values(amount.raw())) {
+        const qint64 days = qAbs(items.at(i).bookDate.daysTo(l.bankDate));
+        if (!taken[i] && days <= 45)
+            mine << Suggestion{l.lineId, {items.at(i)}, int(90 - std::min<qint64>(days, 40)),
+                               QStringLiteral("same amount, %1 days apart").arg(days)};
+    }
+    if (!credit)
+        for (const auto &index : byNumber) {
+            const int i = index.value(numberKey(l.reference), -1);
+            if (i >= 0 && !taken[i] && items.at(i).amount != amount)
+                mine << Suggestion{l.lineId, {items.at(i)}, 50,
+                                   QStringLiteral("number matches, amount differs by %1")
+                                       .arg((amount - items.at(i).amount).toDisplayString())};
+        }
+    if (credit) {
+        QList<int> near;
+        for (int i = 0; i < items.size(); ++i)
+            if (!taken[i] && !items.at(i).matchId && items.at(i).inflow && items.at(i).kind == ItemKind::BankTrans
+                && items.at(i).amount < amount && withinWindow(l.bankDate, items.at(i).bookDate, settings))
+                near << i;
+        std::sort(near.begin(), near.end(), [&](int x, int y) {
+            return qAbs(items.at(x).bookDate.daysTo(l.bankDate)) < qAbs(items.at(y).bookDate.daysTo(l.bankDate));
+        });
+        near = near.mid(0, kSetCandidates);
+        QList<int> chosen;
+        std::function<bool(int, Money)> search = [&](int from, Money left) {
+            if (left.isZero())
+                return chosen.size() >= 2;
+            if (chosen.size() == kLargestSet)
+                return false;
+            for (int k = from; k < near.size(); ++k) {
+                if (items.at(near[k]).amount > left)
+                    continue;
+                chosen << near[k];
+                if (search(k + 1, left - items.at(near[k]).amount))
+                    return true;
+                chosen.removeLast();
+            }
+            return false;
+        };
+        if (search(0, amount)) {
+            Suggestion s{l.lineId, {}, 70, QStringLiteral("%1 deposits add up to it").arg(chosen.size())};
+            for (int i : chosen)
+                s.items << items.at(i);
+            mine << s;
+        }
+    }
+    std::sort(mine.begin(), mine.end(), [](const Suggestion &x, const Suggestion &y) { return x.score > y.score; });
+    return mine.mid(0, 3);
+}
+
+} // namespace
+
+MatchSummary autoMatch(fb::Transaction &tr, const Account &a, const QString &userId)
+{
+    const AccountSettings settings = loadSettings(tr, a);
+    const QList<MemoRule> rules = loadMemoRules(tr, a);
+    QList<StoredLine> lines = loadLines(tr, a);
+    QList<BookItem> items = loadBookItems(tr, a);
+
+    QHash<QString, int> byNumber[2];     // checks, ADAs by number key
+    QMultiHash<qint64, int> byAmount[2]; // bank transactions by amount: [0] outflow, [1] inflow
+    for (int i = 0; i < items.size(); ++i) {
+        const BookItem &it = items.at(i);
+        if (it.matchId || it.cancelled)
+            continue;
+        if (it.kind == ItemKind::BankTrans)
+            byAmount[it.inflow ? 1 : 0].insert(it.amount.raw(), i);
+        else
+            byNumber[it.kind == ItemKind::Ada ? 1 : 0].insert(numberKey(it.number), i);
+    }
+    QMultiHash<qint64, int> anyByAmount[2];   // every unmatched item by amount: [0] outflow, [1] inflow
+    for (int i = 0; i < items.size(); ++i)
+        if (!items.at(i).matchId && !items.at(i).cancelled)
+            anyByAmount[items.at(i).inflow ? 1 : 0].insert(items.at(i).amount.raw(), i);
+    QList<bool> taken(items.size(), false);
+    MatchSummary summary;
+    fb::Query markMemo(tr, QStringLiteral("UPDATE RECONLINES SET MEMOKIND = ? WHERE LINEID = ?"));
+
+    for (StoredLine &l : lines) {
+        if (l.matchId)
+            continue;
+        const bool credit = !l.credit.isZero();
+        const Money amount = credit ? l.credit : l.debit;
+        int found = -1;
+        QString rule;
+        if (!credit && !l.reference.trimmed().isEmpty()) {
+            for (int k = 0; k < 2 && found < 0; ++k) {
+                const int i = byNumber[k].value(numberKey(l.reference), -1);
+                if (i >= 0 && !taken[i] && items.at(i).amount == amount) {
+                    found = i;
+                    rule = k == 0 ? QStringLiteral("check number and amount") : QStringLiteral("ADA number and amount");
+                }
+            }
+        }
+        if (found < 0) {
+            qint64 best = -1;
+            for (int i : byAmount[credit ? 1 : 0].values(amount.raw())) {
+                if (taken[i] || !withinWindow(l.bankDate, items.at(i).bookDate, settings))
+                    continue;
+                const qint64 distance = qAbs(items.at(i).bookDate.daysTo(l.bankDate));
+                if (found < 0 || distance < best || (distance == best && items.at(i).bookDate < items.at(found).bookDate)) {
+                    found = i;
+                    best = distance;
+                }
+            }
+            if (found >= 0)
+                rule = credit ? QStringLiteral("deposit amount within the day window")
+                              : QStringLiteral("debit memo amount within the day window");
+        }
+        if (found >= 0) {
+            taken[found] = true;
+            l.matchId = storeMatch(tr, a, QStringLiteral("AUTO"), rule, 100, amount, {l.lineId}, {&items.at(found)}, userId);
+            ++summary.matched;
+            continue;
+        }
+        QString memo;
+        for (const MemoRule &r : rules)
+            if (l.description.contains(r.pattern, Qt::CaseInsensitive)) {
+                memo = memoKindCode(r.kind);
+                break;
+            }
+        if (memo != l.memoKind) {
+            markMemo.reopen({memo.isEmpty() ? fb::Param() : fb::Param(memo), l.lineId});
+            markMemo.execute();
+            l.memoKind = memo;
+        }
+        if (!memo.isEmpty()) {
+            ++summary.memos;
+            continue;
+        }
+        ++summary.leftToMatch;
+        summary.suggestions << suggestionsFor(l, amount, credit, items, taken, anyByAmount[credit ? 1 : 0],
+                                              byNumber, settings);
+    }
+    if (summary.matched || summary.memos)
+        log(tr, a, userId, QStringLiteral("AUTOMATCH"), 0,
+            QStringLiteral("%1 matched, %2 bank memos").arg(summary.matched).arg(summary.memos));
+    return summary;
+}
+
+namespace {
+
+// The month of the latest certification of the account covering date, if any.
+std::optional<std::pair<int, int>> certifiedMonthCovering(fb::Transaction &tr, const Account &a, const QDate &date)
+{
+    QList<fb::Value> row;
+    if (!fb::selectOne(tr, QStringLiteral("SELECT FIRST 1 YY, MM FROM RECONCERTS WHERE BANKCODE = ? AND ACCTNUM = ? "
+                                          "AND CERTIFIEDBY IS NOT NULL AND (YY * 12 + MM) >= ? "
+                                          "ORDER BY YY, MM"),
+                       {a.bankCode, a.acctNum, date.year() * 12 + date.month()}, row))
+        return std::nullopt;
+    return std::make_pair(row[0].toInt(), row[1].toInt());
+}
+
+} // namespace
+
+qint64 matchByHand(fb::Transaction &tr, const Account &a, const QList<qint64> &lineIds, const QList<ItemRef> &refs,
+                   const QString &userId)
+{
+    if (lineIds.isEmpty() || refs.isEmpty())
+        throw ReconError(QStringLiteral("Choose at least one statement line and one book item to match."));
+    // The lines and items as stored now, read in this transaction.
+    Money bankSide;
+    QDate latest;
+    for (qint64 id : lineIds) {
+        QList<fb::Value> row;
+        if (!fb::selectOne(tr, QStringLiteral("SELECT DEBIT, CREDIT, MATCHID, BANKDATE FROM RECONLINES WHERE LINEID = ? "
+                                              "AND BANKCODE = ? AND ACCTNUM = ? WITH LOCK"),
+                           {id, a.bankCode, a.acctNum}, row))
+            throw ReconError(QStringLiteral("A chosen statement line is not of account %1.").arg(a.line()));
+        if (!row[2].isNull())
+            throw ReconError(QStringLiteral("A chosen statement line is matched already."));
+        bankSide += row[1].toMoney() - row[0].toMoney();
+        if (!latest.isValid() || row[3].toDate() > latest)
+            latest = row[3].toDate();
+    }
+    const QList<BookItem> all = loadBookItems(tr, a);
+    QList<const BookItem *> chosen;
+    Money bookSide;
+    for (const ItemRef &r : refs) {
+        const auto it = std::find_if(all.begin(), all.end(),
+                                     [&r](const BookItem &b) { return b.kind == r.kind && b.key == r.key; });
+        if (it == all.end())
+            throw ReconError(QStringLiteral("%1 %2 is not a book item of account %3.").arg(itemKindCode(r.kind), r.key, a.line()));
+        if (it->cancelled)
+            throw ReconError(QStringLiteral("%1 %2 is cancelled and cannot be matched.")
+                                 .arg(r.kind == ItemKind::Ada ? QStringLiteral("ADA") : QStringLiteral("Check"), r.key));
+        if (it->matchId)
+            throw ReconError(QStringLiteral("%1 %2 is matched already.").arg(itemKindCode(r.kind), r.key));
+        chosen << &*it;
+        bookSide += it->inflow ? it->amount : -it->amount;
+    }
+    if (bankSide != bookSide)
+        throw ReconError(QStringLiteral("The statement lines add up to %1 and the book items to %2: a match needs "
+                                        "equal sides.")
+                             .arg(bankSide.toDisplayString(), bookSide.toDisplayString()));
+    if (const auto month = certifiedMonthCovering(tr, a, latest))
+        throw ReconError(QStringLiteral("The statement of %1/%2 is certified: its lines cannot be matched any more.")
+                             .arg(month->second, 2, 10, QLatin1Char('0')).arg(month->first));
+    const Money amount = bankSide.isNegative() ? -bankSide : bankSide;
+    qint64 id = 0;
+    try {
+        id = storeMatch(tr, a, QStringLiteral("MANUAL"), QString(), 0, amount, lineIds, chosen, userId);
+    } catch (const fb::Error &) {
+        // Another workstation matched one of the items first (the item's primary key).
+        throw ReconError(QStringLiteral("A chosen item was matched by another workstation meanwhile."));
+    }
+    log(tr, a, userId, QStringLiteral("MATCH"), id,
+        QStringLiteral("%1 lines, %2 items, %3").arg(lineIds.size()).arg(chosen.size()).arg(amount.toDisplayString()));
+    return id;
+}
+
+void unmatch(fb::Transaction &tr, const Account &a, qint64 matchId, const QString &userId, bool isTreasurer,
+             const QString &reason)
+{
+    QList<fb::Value> row;
+    if (!fb::selectOne(tr, QStringLiteral("SELECT MAX(BANKDATE), COUNT(*) FROM RECONLINES WHERE MATCHID = ? "
+                                          "AND BANKCODE = ? AND ACCTNUM = ?"),
+                       {matchId, a.bankCode, a.acctNum}, row)
+        || row[1].toInt() == 0)
+        throw ReconError(QStringLiteral("The match no longer exists: another workstation may have undone it."));
+    const QDate date = row[0].toDate();
+    if (const auto month = certifiedMonthCovering(tr, a, date)) {
+        if (!isTreasurer)
+            throw ReconError(QStringLiteral("The statement of %1/%2 is certified: only the treasurer can undo its "
+                                            "matches.").arg(month->second, 2, 10, QLatin1Char('0')).arg(month->first));
+        if (reason.trimmed().isEmpty())
+            throw ReconError(QStringLiteral("Give the reason for undoing a match of a certified statement."));
+        // A new, not yet certified revision of every certified month from the line's month on.
+        tr.execute(QStringLiteral(
+                       "INSERT INTO RECONCERTS (BANKCODE, ACCTNUM, YY, MM, REVISION, REASON) "
+                       "SELECT C.BANKCODE, C.ACCTNUM, C.YY, C.MM, MAX(C.REVISION) + 1, ? FROM RECONCERTS C "
+                       "WHERE C.BANKCODE = ? AND C.ACCTNUM = ? AND (C.YY * 12 + C.MM) >= ? "
+                       "GROUP BY C.BANKCODE, C.ACCTNUM, C.YY, C.MM "
+                       "HAVING MAX(CASE WHEN C.CERTIFIEDBY IS NULL THEN C.REVISION ELSE 0 END) < MAX(C.REVISION)"),
+                   {reason.trimmed().left(250), a.bankCode, a.acctNum, date.year() * 12 + date.month()});
+    }
+    tr.execute(QStringLiteral("UPDATE RECONLINES SET MATCHID = NULL WHERE MATCHID = ?"), {matchId});
+    tr.execute(QStringLiteral("DELETE FROM RECONITEMS WHERE MATCHID = ?"), {matchId});
+    tr.execute(QStringLiteral("DELETE FROM RECONMATCHES WHERE MATCHID = ?"), {matchId});
+    log(tr, a, userId, QStringLiteral("UNMATCH"), matchId, QString(), reason);
+}
+
+// --- Claims --------------------------------------------------------------------------------------
+
+ReconClaim::ReconClaim(fb::Database &db, const Account &a, const QString &userId, const QString &station)
+{
+    {
+        fb::Transaction setup(db);
+        setup.start();
+        try {
+            setup.execute(QStringLiteral("INSERT INTO RECONLOCKS (BANKCODE, ACCTNUM) SELECT ?, ? FROM RDB$DATABASE "
+                                         "WHERE NOT EXISTS (SELECT 1 FROM RECONLOCKS WHERE BANKCODE = ? AND ACCTNUM = ?)"),
+                          {a.bankCode, a.acctNum, a.bankCode, a.acctNum});
+            setup.commit();
+        } catch (const fb::Error &) {
+            // Another workstation made the row at the same moment.
+        }
+    }
+    m_tr = std::make_unique<fb::Transaction>(db);
+    m_tr->start();
+    try {
+        QList<fb::Value> row;
+        fb::selectOne(*m_tr, QStringLiteral("SELECT BANKCODE FROM RECONLOCKS WHERE BANKCODE = ? AND ACCTNUM = ? WITH LOCK"),
+                      {a.bankCode, a.acctNum}, row);
+    } catch (const fb::Error &) {
+        m_tr.reset();
+        fb::Transaction read(db);
+        read.start();
+        QList<fb::Value> who;
+        if (fb::selectOne(read, QStringLiteral("SELECT USERID, STATION, SINCE FROM RECONCLAIMS WHERE BANKCODE = ? AND ACCTNUM = ?"),
+                          {a.bankCode, a.acctNum}, who))
+            m_holder = QStringLiteral("%1 on %2 since %3")
+                           .arg(who[0].toString(), who[1].toString(),
+                                who[2].toDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm")));
+        else
+            m_holder = QStringLiteral("another workstation");
+        return;
+    }
+    fb::Transaction who(db);
+    who.start();
+    who.execute(QStringLiteral("UPDATE OR INSERT INTO RECONCLAIMS (BANKCODE, ACCTNUM, USERID, STATION, SINCE) "
+                               "VALUES (?, ?, ?, ?, CURRENT_TIMESTAMP) MATCHING (BANKCODE, ACCTNUM)"),
+                {a.bankCode, a.acctNum, userId, station.left(100)});
+    who.commit();
+}
+
+ReconClaim::~ReconClaim()
+{
+    release();
+}
+
+bool ReconClaim::isHeld() const
+{
+    return m_tr != nullptr;
+}
+
+void ReconClaim::release()
+{
+    if (!m_tr)
+        return;
+    try {
+        m_tr->rollback();
+    } catch (const fb::Error &) {
+        // A lost connection ends the claim by itself.
+    }
+    m_tr.reset();
+}
+
+} // namespace recon
