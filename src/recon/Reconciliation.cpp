@@ -97,6 +97,25 @@ void log(fb::Transaction &tr, const Account &a, const QString &userId, const QSt
                 details.left(1000), reason.isEmpty() ? fb::Param() : fb::Param(reason.left(250))});
 }
 
+// A statement prepared on its first run and run again with new parameters.
+class Reused {
+public:
+    Reused(fb::Transaction &tr, QString sql) : m_tr(tr), m_sql(std::move(sql)) {}
+    int run(const fb::Params &params)
+    {
+        if (!m_query)
+            m_query = std::make_unique<fb::Query>(m_tr, m_sql, params);
+        else
+            m_query->reopen(params);
+        return m_query->execute();
+    }
+
+private:
+    fb::Transaction &m_tr;
+    QString m_sql;
+    std::unique_ptr<fb::Query> m_query;
+};
+
 // A check or ADA number as a bank writes it: leading zeros do not count.
 QString numberKey(const QString &number)
 {
@@ -338,7 +357,7 @@ ImportResult importStatement(fb::Transaction &tr, const Account &a, const Parsed
         }
     }
     QHash<QString, int> occurrences;
-    fb::Query insert(tr, QStringLiteral("INSERT INTO RECONLINES (LINEID, STMTID, LINENUM, BANKCODE, ACCTNUM, BANKDATE, "
+    Reused insert(tr, QStringLiteral("INSERT INTO RECONLINES (LINEID, STMTID, LINENUM, BANKCODE, ACCTNUM, BANKDATE, "
                                         "REFERENCE, DESCRIPTION, DEBIT, CREDIT, RUNBAL, LINEKEY) "
                                         "VALUES (NEXT VALUE FOR RECON_GENR, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     int number = 0;
@@ -355,9 +374,8 @@ ImportResult importStatement(fb::Transaction &tr, const Account &a, const Parsed
         const QList<QString> refs = twins.values(base);
         if (!refs.isEmpty() && !refs.contains(l.reference.trimmed().toUpper()))
             result.lookAlike << l;
-        insert.reopen({result.statementId, number, a.bankCode, a.acctNum, l.bankDate, l.reference.left(60),
-                       l.description.left(250), l.debit, l.credit, l.balance, key});
-        insert.execute();
+        insert.run({result.statementId, number, a.bankCode, a.acctNum, l.bankDate, l.reference.left(60),
+                    l.description.left(250), l.debit, l.credit, l.balance, key});
         ++result.imported;
     }
     log(tr, a, options.userId, QStringLiteral("IMPORT"), 0,
@@ -494,7 +512,7 @@ MatchSummary autoMatch(fb::Transaction &tr, const Account &a, const QString &use
             anyByAmount[items.at(i).inflow ? 1 : 0].insert(items.at(i).amount.raw(), i);
     QList<bool> taken(items.size(), false);
     MatchSummary summary;
-    fb::Query markMemo(tr, QStringLiteral("UPDATE RECONLINES SET MEMOKIND = ? WHERE LINEID = ?"));
+    Reused markMemo(tr, QStringLiteral("UPDATE RECONLINES SET MEMOKIND = ? WHERE LINEID = ?"));
 
     for (StoredLine &l : lines) {
         if (l.matchId)
@@ -540,8 +558,7 @@ MatchSummary autoMatch(fb::Transaction &tr, const Account &a, const QString &use
                 break;
             }
         if (memo != l.memoKind) {
-            markMemo.reopen({memo.isEmpty() ? fb::Param() : fb::Param(memo), l.lineId});
-            markMemo.execute();
+            markMemo.run({memo.isEmpty() ? fb::Param() : fb::Param(memo), l.lineId});
             l.memoKind = memo;
         }
         if (!memo.isEmpty()) {
