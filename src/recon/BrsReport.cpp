@@ -1,5 +1,6 @@
 #include "recon/BrsReport.h"
 #include "core/Dates.h"
+#include "data/Config.h"
 #include "sheet/Workbook.h"
 #include <QVariant>
 
@@ -174,6 +175,14 @@ QString amountText(const std::optional<Money> &m)
 }
 
 } // namespace
+
+BrsSignatures loadSignatures(fb::Transaction &tr, const QString &header1, const QString &header2)
+{
+    namespace cfg = data::config;
+    auto read = [&tr](const char *name) { return cfg::read(tr, QString::fromLatin1(name)).value_or(QString()); };
+    return {header1, header2, read(cfg::kTreasurer), read(cfg::kTreasurerDesignation), read(cfg::kAccountant),
+            read(cfg::kAccountantDesignation)};
+}
 
 QList<BrsRow> brsRows(const BrsStatement &statement)
 {

@@ -33,6 +33,9 @@ struct BrsSignatures {
     QString certifiedDesignation;
 };
 
+// The signatories from the configuration: the treasurer prepares, the accountant certifies.
+BrsSignatures loadSignatures(fb::Transaction &tr, const QString &header1, const QString &header2);
+
 // A4 portrait: the title and column headings on every page, "Page n of N" at the foot, and
 // "Prepared by" and "Certified correct" after the last schedule.
 print::Report brsReport(const BrsStatement &statement, const BrsSignatures &signatures);

@@ -302,18 +302,19 @@ ParsedStatement parseTable(const QList<QStringList> &rows, const ColumnMapping &
     return st;
 }
 
-ParsedStatement parseCsv(const QByteArray &bytes, const ColumnMapping &mapping)
+namespace {
+
+QString csvText(const QByteArray &bytes)
 {
     auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+    const QString text = decoder(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
     if (decoder.hasError())   // not UTF-8: statements from older bank systems are Windows-1252
-        text = QStringDecoder("windows-1252")(bytes);
-    QList<int> lineNumbers;
-    const QList<QStringList> rows = splitCsv(text, &lineNumbers);
-    return parseTable(rows, mapping, lineNumbers);
+        return QStringDecoder("windows-1252")(bytes);
+    return text;
 }
 
-ParsedStatement parseXlsx(const QString &path, const ColumnMapping &mapping)
+// The non-empty rows of the workbook's first sheet, with their row numbers.
+QList<QStringList> sheetRows(const QString &path, QList<int> *rowNumbers)
 {
     QList<QStringList> rows;
     try {
@@ -326,20 +327,43 @@ ParsedStatement parseXlsx(const QString &path, const ColumnMapping &mapping)
                 row << ws.text(r, c);
             while (!row.isEmpty() && row.last().isEmpty())
                 row.removeLast();
+            if (row.isEmpty())
+                continue;
             rows << row;
+            if (rowNumbers)
+                rowNumbers->append(r);
         }
     } catch (const sheet::Error &e) {
         throw StatementError(0, QStringLiteral("the workbook cannot be read: %1").arg(QString::fromUtf8(e.what())));
     }
-    // Empty rows inside the sheet are skipped but keep their row numbers.
-    QList<QStringList> kept;
+    return rows;
+}
+
+} // namespace
+
+ParsedStatement parseCsv(const QByteArray &bytes, const ColumnMapping &mapping)
+{
+    QList<int> lineNumbers;
+    const QList<QStringList> rows = splitCsv(csvText(bytes), &lineNumbers);
+    return parseTable(rows, mapping, lineNumbers);
+}
+
+ParsedStatement parseXlsx(const QString &path, const ColumnMapping &mapping)
+{
     QList<int> rowNumbers;
-    for (int i = 0; i < rows.size(); ++i)
-        if (!rows.at(i).isEmpty()) {
-            kept << rows.at(i);
-            rowNumbers << i + 1;
-        }
-    return parseTable(kept, mapping, rowNumbers);
+    const QList<QStringList> rows = sheetRows(path, &rowNumbers);
+    return parseTable(rows, mapping, rowNumbers);
+}
+
+QList<QStringList> tableRows(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw StatementError(0, QStringLiteral("%1 cannot be read: %2").arg(path, f.errorString()));
+    const QByteArray bytes = f.read(kLargestStatementFile + 1);
+    if (detectFormat(bytes) == StatementFormat::Xlsx)
+        return sheetRows(path, nullptr);
+    return splitCsv(csvText(bytes), nullptr);
 }
 
 // --- camt.053 ----------------------------------------------------------------------------------

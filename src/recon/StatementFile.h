@@ -85,6 +85,8 @@ ParsedStatement parseCsv(const QByteArray &bytes, const ColumnMapping &mapping);
 ParsedStatement parseTable(const QList<QStringList> &rows, const ColumnMapping &mapping,
                            const QList<int> &lineNumbers = {});
 ParsedStatement parseXlsx(const QString &path, const ColumnMapping &mapping);
+// The rows of a CSV or xlsx file as read, for choosing a mapping on a preview.
+QList<QStringList> tableRows(const QString &path);
 ParsedStatement parseCamt053(const QByteArray &bytes);
 ParsedStatement parseOfx(const QByteArray &bytes);
 
