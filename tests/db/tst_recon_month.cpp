@@ -3,7 +3,11 @@
 #include "fb/Error.h"
 #include "recon/Brs.h"
 #include "recon/Reconciliation.h"
+#include "WorkbookCheck.h"
+#include "reports/catalogue/ReportCatalogue.h"
 #include "tst_banking_fixture.h"
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace bankingtest;
@@ -331,6 +335,57 @@ private slots:
         QCOMPARE(import(db, gap, true).imported, 1);
     }
 
+    // The statement as the report tool writes it: every page headed and numbered, the signatures
+    // after the last schedule, and a workbook whose formulas give the adjusted balances.
+    void theStatementPrintsAndItsWorkbookAddsUp()
+    {
+        namespace cat = reports::catalogue;
+        auto t = month();
+        fb::Database &db = t->db();
+        import(db, kNovember);
+        QTemporaryDir dir;
+        fb::Transaction tr(db);
+        tr.start();
+        const cat::Entry *entry = cat::find(QStringLiteral("brs"));
+        QVERIFY(entry);
+        cat::Choices choices;
+        choices.account = kAccount.line();
+        choices.month = QStringLiteral("2026-11");
+        const cat::Output out = entry->run(cat::resolve(*entry, choices, tr));
+        QCOMPARE(out.summary(), QStringLiteral("%1 rows, adjusted book 106612.34, adjusted bank 106612.34, difference 0.00")
+                                    .arg(out.rowCount()));
+        const QString pdf = dir.filePath(QStringLiteral("brs.pdf"));
+        cat::writePdf(out, pdf, {});
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished());
+        const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QVERIFY(!pages.isEmpty());
+        for (int i = 0; i < pages.size(); ++i) {
+            QVERIFY(pages[i].contains(QLatin1String("BANK RECONCILIATION STATEMENT")));
+            QVERIFY(pages[i].contains(QLatin1String("Explanatory Comment")));
+            QVERIFY(pages[i].contains(QStringLiteral("Page %1 of %2").arg(i + 1).arg(pages.size())));
+        }
+        QVERIFY(pages.last().contains(QLatin1String("Certified correct:")));
+        QVERIFY(pages.last().contains(QLatin1String("Total bank charges and debit memos")));
+
+        const QString xlsx = cat::writeWorkbook(out, QStringLiteral(PAYTROVE_BINARY_DIR "/templates/brs.xlsx"),
+                                                dir.filePath(QStringLiteral("brs.xlsx")), {});
+        tr.rollback();
+        if (workbookcheck::soffice().isEmpty())
+            QSKIP("LibreOffice is not installed");
+        QString error;
+        const auto sheets = workbookcheck::libreOfficeValues(xlsx, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QStringList adjusted;
+        for (const QStringList &row : sheets.first())
+            if (row.value(1) == QLatin1String("Adjusted balance") || row.value(1) == QLatin1String("Unadjusted balance per book")
+                || row.value(1) == QLatin1String("Total outstanding checks and ADAs"))
+                adjusted << row.mid(1, 3).join(QLatin1Char('|'));
+        QCOMPARE(adjusted, (QStringList{"Unadjusted balance per book|101800|", "Adjusted balance|106612.34|106612.34",
+                                        "Total outstanding checks and ADAs||8200"}));
+    }
+
     void aSecondWorkstationIsToldWhoReconciles()
     {
         auto t = month();
@@ -346,5 +401,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReconMonth)
+QTEST_MAIN(TestReconMonth)
 #include "tst_recon_month.moc"
