@@ -306,7 +306,7 @@ QString lineKey(const StatementLine &line, int occurrence)
     const QString text = line.bankDate.toString(Qt::ISODate) + QLatin1Char('|') + line.debit.toPlainString()
                          + QLatin1Char('|') + line.credit.toPlainString() + QLatin1Char('|')
                          + line.reference.trimmed().toUpper() + QLatin1Char('|') + QString::number(occurrence);
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).left(16).toHex());
 }
 
 ImportResult importStatement(fb::Transaction &tr, const Account &a, const ParsedStatement &st,
@@ -359,7 +359,13 @@ ImportResult importStatement(fb::Transaction &tr, const Account &a, const Parsed
     QHash<QString, int> occurrences;
     Reused insert(tr, QStringLiteral("INSERT INTO RECONLINES (LINEID, STMTID, LINENUM, BANKCODE, ACCTNUM, BANKDATE, "
                                         "REFERENCE, DESCRIPTION, DEBIT, CREDIT, RUNBAL, LINEKEY) "
-                                        "VALUES (NEXT VALUE FOR RECON_GENR, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    qint64 nextId = 0;
+    {
+        QList<fb::Value> row;
+        fb::selectOne(tr, QStringLiteral("SELECT GEN_ID(RECON_GENR, %1) FROM RDB$DATABASE").arg(st.lines.size()), {}, row);
+        nextId = row[0].toInt64() - st.lines.size() + 1;
+    }
     int number = 0;
     for (const StatementLine &l : st.lines) {
         ++number;
@@ -374,7 +380,7 @@ ImportResult importStatement(fb::Transaction &tr, const Account &a, const Parsed
         const QList<QString> refs = twins.values(base);
         if (!refs.isEmpty() && !refs.contains(l.reference.trimmed().toUpper()))
             result.lookAlike << l;
-        insert.run({result.statementId, number, a.bankCode, a.acctNum, l.bankDate, l.reference.left(60),
+        insert.run({nextId++, result.statementId, number, a.bankCode, a.acctNum, l.bankDate, l.reference.left(60),
                     l.description.left(250), l.debit, l.credit, l.balance, key});
         ++result.imported;
     }
@@ -396,26 +402,53 @@ struct NewMatch {
     int score;
 };
 
-qint64 storeMatch(fb::Transaction &tr, const Account &a, const QString &method, const QString &rule, int score,
-                  Money amount, const QList<qint64> &lineIds, const QList<const BookItem *> &items,
-                  const QString &userId)
-{
-    const qint64 id = tr.nextValue(QStringLiteral("RECON_GENR"));
-    tr.execute(QStringLiteral("INSERT INTO RECONMATCHES (MATCHID, BANKCODE, ACCTNUM, METHOD, RULENAME, SCORE, AMOUNT, "
-                              "MATCHEDBY, MATCHEDAT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, CURRENT_TIMESTAMP)"),
-               {id, a.bankCode, a.acctNum, method, rule, score, amount, userId});
-    for (const BookItem *item : items)
-        tr.execute(QStringLiteral("INSERT INTO RECONITEMS (BANKCODE, ACCTNUM, ITEMKIND, ITEMKEY, MATCHID, BOOKDATE, "
-                                  "AMOUNT) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                   {a.bankCode, a.acctNum, itemKindCode(item->kind), item->key, id, item->bookDate, item->amount});
-    for (qint64 lineId : lineIds)
-        if (tr.execute(QStringLiteral("UPDATE RECONLINES SET MATCHID = ? WHERE LINEID = ? AND BANKCODE = ? "
-                                      "AND ACCTNUM = ? AND MATCHID IS NULL"),
-                       {id, lineId, a.bankCode, a.acctNum}) != 1)
-            throw ReconError(QStringLiteral("Statement line %1 is matched already or is not of account %2.")
-                                 .arg(lineId).arg(a.line()));
-    return id;
-}
+// Stores matches with statements prepared once, drawing match numbers from the sequence in blocks.
+class MatchWriter {
+public:
+    MatchWriter(fb::Transaction &tr, const Account &a, QString userId)
+        : m_tr(tr), m_account(a), m_userId(std::move(userId)),
+          m_match(tr, QStringLiteral("INSERT INTO RECONMATCHES (MATCHID, BANKCODE, ACCTNUM, METHOD, RULENAME, SCORE, "
+                                     "AMOUNT, MATCHEDBY, MATCHEDAT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, CURRENT_TIMESTAMP)")),
+          m_item(tr, QStringLiteral("INSERT INTO RECONITEMS (BANKCODE, ACCTNUM, ITEMKIND, ITEMKEY, MATCHID, BOOKDATE, "
+                                    "AMOUNT) VALUES (?, ?, ?, ?, ?, ?, ?)")),
+          m_line(tr, QStringLiteral("UPDATE RECONLINES SET MATCHID = ? WHERE LINEID = ? AND BANKCODE = ? "
+                                    "AND ACCTNUM = ? AND MATCHID IS NULL"))
+    {
+    }
+
+    qint64 store(const QString &method, const QString &rule, int score, Money amount, const QList<qint64> &lineIds,
+                 const QList<const BookItem *> &items)
+    {
+        if (m_next == m_end) {
+            constexpr int kBlock = 256;
+            QList<fb::Value> row;
+            fb::selectOne(m_tr, QStringLiteral("SELECT GEN_ID(RECON_GENR, %1) FROM RDB$DATABASE").arg(kBlock), {}, row);
+            m_end = row[0].toInt64() + 1;
+            m_next = m_end - kBlock;
+        }
+        const qint64 id = m_next++;
+        const Account &a = m_account;
+        m_match.run({id, a.bankCode, a.acctNum, method, rule.isEmpty() ? fb::Param() : fb::Param(rule), score, amount,
+                     m_userId});
+        for (const BookItem *item : items)
+            m_item.run({a.bankCode, a.acctNum, itemKindCode(item->kind), item->key, id, item->bookDate, item->amount});
+        for (qint64 lineId : lineIds)
+            if (m_line.run({id, lineId, a.bankCode, a.acctNum}) != 1)
+                throw ReconError(QStringLiteral("Statement line %1 is matched already or is not of account %2.")
+                                     .arg(lineId).arg(a.line()));
+        return id;
+    }
+
+private:
+    fb::Transaction &m_tr;
+    const Account &m_account;
+    QString m_userId;
+    Reused m_match;
+    Reused m_item;
+    Reused m_line;
+    qint64 m_next = 0;
+    qint64 m_end = 0;
+};
 
 bool withinWindow(const QDate &bankDate, const QDate &bookDate, const AccountSettings &s)
 {
@@ -513,6 +546,7 @@ MatchSummary autoMatch(fb::Transaction &tr, const Account &a, const QString &use
     QList<bool> taken(items.size(), false);
     MatchSummary summary;
     Reused markMemo(tr, QStringLiteral("UPDATE RECONLINES SET MEMOKIND = ? WHERE LINEID = ?"));
+    MatchWriter writer(tr, a, userId);
 
     for (StoredLine &l : lines) {
         if (l.matchId)
@@ -547,7 +581,7 @@ MatchSummary autoMatch(fb::Transaction &tr, const Account &a, const QString &use
         }
         if (found >= 0) {
             taken[found] = true;
-            l.matchId = storeMatch(tr, a, QStringLiteral("AUTO"), rule, 100, amount, {l.lineId}, {&items.at(found)}, userId);
+            l.matchId = writer.store(QStringLiteral("AUTO"), rule, 100, amount, {l.lineId}, {&items.at(found)});
             ++summary.matched;
             continue;
         }
@@ -637,7 +671,7 @@ qint64 matchByHand(fb::Transaction &tr, const Account &a, const QList<qint64> &l
     const Money amount = bankSide.isNegative() ? -bankSide : bankSide;
     qint64 id = 0;
     try {
-        id = storeMatch(tr, a, QStringLiteral("MANUAL"), QString(), 0, amount, lineIds, chosen, userId);
+        id = MatchWriter(tr, a, userId).store(QStringLiteral("MANUAL"), QString(), 0, amount, lineIds, chosen);
     } catch (const fb::Error &) {
         // Another workstation matched one of the items first (the item's primary key).
         throw ReconError(QStringLiteral("A chosen item was matched by another workstation meanwhile."));
