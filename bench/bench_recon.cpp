@@ -19,10 +19,6 @@ void fill(fb::Database &db)
 {
     fb::Transaction tr(db);
     tr.start();
-    for (const QString &s : recon::reconciliationSchema())
-        tr.execute(s);
-    tr.commit();
-    tr.start();
     tr.execute(QStringLiteral(
         "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
         "WHILE (I < 15000) DO BEGIN "

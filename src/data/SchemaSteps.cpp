@@ -1,5 +1,6 @@
 #include "data/SchemaSteps.h"
 #include "data/Config.h"
+#include "data/ReconciliationSchema.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 
@@ -28,6 +29,7 @@ const QList<SchemaStep> &schemaSteps()
 {
     static const QList<SchemaStep> steps = {
         {1, QStringLiteral("usage of every sequence"), {kGrantSequences}},
+        {4, QStringLiteral("bank reconciliation"), reconciliationSchemaStatements()},
     };
     return steps;
 }

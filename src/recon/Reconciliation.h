@@ -19,9 +19,6 @@ namespace fb { class Database; class Transaction; }
 
 namespace recon {
 
-// The tables, sequence and indexes of reconciliation, created once by the database's schema step.
-const QStringList &reconciliationSchema();
-
 // A refused reconciliation action (a match of unequal sides, an unmatch without the right, ...).
 class ReconError : public std::runtime_error {
 public:

@@ -428,11 +428,12 @@ void TfrmBankRecon::btnUnmatchClick()
     const QDate bankDate = m_matches->value(current.row(), QStringLiteral("BankDate")).toDate();
     QString reason;
     bool certified = false;
-    ui::runTransaction(this, m_tr, [&] {
-        for (const Certification &c : certifications(m_tr, m_open, bankDate.year(), bankDate.month()))
-            certified = certified || !c.certifiedBy.isEmpty();
-    });
-    if (certified || lastCertifiedMonth(m_tr, m_open) >= std::make_pair(bankDate.year(), bankDate.month())) {
+    // A match of a month that is certified, or that a later certification covers, is locked.
+    if (!ui::runTransaction(this, m_tr, [&] {
+            certified = lastCertifiedMonth(m_tr, m_open) >= std::make_pair(bankDate.year(), bankDate.month());
+        }))
+        return;
+    if (certified) {
         if (!m_user.isTreasurer) {
             ui::MessageBox::error(this, QStringLiteral("The statement of this month is certified: only the treasurer "
                                                        "can undo its matches."));

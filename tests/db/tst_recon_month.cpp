@@ -36,13 +36,6 @@ std::unique_ptr<TestDatabase> month()
 {
     auto t = fullSchemaDatabase();
     fb::Database &db = t->db();
-    {
-        fb::Transaction tr(db);
-        tr.start();
-        for (const QString &s : recon::reconciliationSchema())
-            tr.execute(s);
-        tr.commit();
-    }
     addAccount(db, kAccount.bankCode, kAccount.acctNum, money("100000.00"), QDate(2026, 5, 1));
     check(db, "0000900", QDate(2026, 5, 10), "700.00");
     check(db, "0001001", QDate(2026, 11, 3), "10000.00");
