@@ -245,18 +245,22 @@ QString lineKey(const StatementLine &line, int occurrence)
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).left(16).toHex());
 }
 
+QString refuseKnownFile(fb::Transaction &tr, const Account &a, const QByteArray &fileBytes)
+{
+    const QString sha = QString::fromLatin1(QCryptographicHash::hash(fileBytes, QCryptographicHash::Sha256).toHex());
+    QList<fb::Value> row;
+    if (fb::selectOne(tr, QStringLiteral("SELECT SOURCEFILE, IMPORTEDAT FROM RECONSTATEMENTS "
+                                         "WHERE BANKCODE = ? AND ACCTNUM = ? AND SHA256 = ?"),
+                      {a.bankCode, a.acctNum, sha}, row))
+        throw StatementError(0, QStringLiteral("this file was imported already (as \"%1\" on %2)")
+                                    .arg(row[0].toString(), row[1].toDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm"))));
+    return sha;
+}
+
 ImportResult importStatement(fb::Transaction &tr, const Account &a, const ParsedStatement &st,
                              const QByteArray &fileBytes, const ImportOptions &options)
 {
-    const QString sha = QString::fromLatin1(QCryptographicHash::hash(fileBytes, QCryptographicHash::Sha256).toHex());
-    {
-        QList<fb::Value> row;
-        if (fb::selectOne(tr, QStringLiteral("SELECT SOURCEFILE, IMPORTEDAT FROM RECONSTATEMENTS "
-                                             "WHERE BANKCODE = ? AND ACCTNUM = ? AND SHA256 = ?"),
-                          {a.bankCode, a.acctNum, sha}, row))
-            throw StatementError(0, QStringLiteral("this file was imported already (as \"%1\" on %2)")
-                                        .arg(row[0].toString(), row[1].toDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm"))));
-    }
+    const QString sha = refuseKnownFile(tr, a, fileBytes);
     {
         QList<fb::Value> row;
         if (fb::selectOne(tr, QStringLiteral("SELECT FIRST 1 CLOSEBAL, LASTDATE FROM RECONSTATEMENTS "

@@ -127,6 +127,10 @@ struct ImportResult {
 // line's place among the lines of the statement that share them.
 QString lineKey(const StatementLine &line, int occurrence);
 
+// Refuses (StatementError on line 0) a file imported before for the account, by its SHA-256; gives
+// the hash otherwise. Called before a file is read, and again by importStatement().
+QString refuseKnownFile(fb::Transaction &tr, const Account &account, const QByteArray &fileBytes);
+
 // Stores a checked statement for the account, then matches automatically. Refuses (StatementError
 // on line 0) a file stored before (same SHA-256 for the account), and an opening balance unlike the
 // closing balance of the account's latest statement unless acceptBalanceGap.

@@ -481,11 +481,13 @@ void TfrmBankRecon::btnImportClick()
         return;
     std::optional<ColumnMapping> mapping;
     try {
-        QFile f(path);
-        QByteArray head;
-        if (f.open(QIODevice::ReadOnly))
-            head = f.read(4096);
-        const StatementFormat format = detectFormat(head);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw StatementError(0, QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
+        const QByteArray bytes = file.read(kLargestStatementFile + 1);
+        if (!ui::runTransaction(this, m_tr, [&] { refuseKnownFile(m_tr, m_open, bytes); }))
+            return;
+        const StatementFormat format = detectFormat(bytes.left(4096));
         if (format == StatementFormat::Csv || format == StatementFormat::Xlsx) {
             TdlgStatementMapping dialog(tableRows(path), settings.mapping.value_or(ColumnMapping()), this);
             if (ui::execDialog(dialog) != QDialog::Accepted)
@@ -493,9 +495,6 @@ void TfrmBankRecon::btnImportClick()
             mapping = dialog.mapping();
         }
         ParsedStatement statement = readStatementFile(path, mapping);
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        const QByteArray bytes = file.readAll();
         ImportOptions options{m_user.userId, QFileInfo(path).fileName(), false};
         ImportResult result;
         auto run = [&] {

@@ -124,6 +124,11 @@ int main(int argc, char **argv)
                                {account.bankCode, account.acctNum}, row))
                 return failWith(QStringLiteral("there is no account \"%1\"").arg(account.line()));
         }
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return failWith(QStringLiteral("%1 cannot be read: %2").arg(path, f.errorString()));
+        const QByteArray bytes = f.read(recon::kLargestStatementFile + 1);
+        recon::refuseKnownFile(tr, account, bytes);
         recon::AccountSettings settings = recon::loadSettings(tr, account);
         std::optional<recon::ColumnMapping> use = settings.mapping;
         if (mappingGiven)
@@ -139,13 +144,11 @@ int main(int argc, char **argv)
         if (closing && st.closing != closing)
             return failWith(QStringLiteral("the closing balance %1 does not follow from the file, which gives %2")
                                 .arg(closing->toDisplayString(), st.closing->toDisplayString()));
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
         recon::ImportOptions options;
         options.userId = user.toUpper();
         options.sourceName = QFileInfo(path).fileName();
         options.acceptBalanceGap = parser.isSet(QStringLiteral("accept-gap"));
-        const recon::ImportResult result = recon::importStatement(tr, account, st, f.readAll(), options);
+        const recon::ImportResult result = recon::importStatement(tr, account, st, bytes, options);
         if (parser.isSet(QStringLiteral("save-mapping")) && mappingGiven) {
             settings.mapping = mapping;
             recon::saveSettings(tr, account, settings);
