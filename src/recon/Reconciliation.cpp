@@ -257,80 +257,6 @@ QString refuseKnownFile(fb::Transaction &tr, const Account &a, const QByteArray 
     return sha;
 }
 
-ImportResult importStatement(fb::Transaction &tr, const Account &a, const ParsedStatement &st,
-                             const QByteArray &fileBytes, const ImportOptions &options)
-{
-    const QString sha = refuseKnownFile(tr, a, fileBytes);
-    {
-        QList<fb::Value> row;
-        if (fb::selectOne(tr, QStringLiteral("SELECT FIRST 1 CLOSEBAL, LASTDATE FROM RECONSTATEMENTS "
-                                             "WHERE BANKCODE = ? AND ACCTNUM = ? AND LASTDATE < ? "
-                                             "ORDER BY LASTDATE DESC, STMTID DESC"),
-                          {a.bankCode, a.acctNum, st.firstDate()}, row)
-            && st.opening && row[0].toMoney() != *st.opening && !options.acceptBalanceGap)
-            throw StatementError(0, QStringLiteral("the opening balance %1 differs from the closing balance %2 of the "
-                                                   "statement up to %3")
-                                        .arg(st.opening->toDisplayString(), row[0].toMoney().toDisplayString(),
-                                             row[1].toDate().toString(QStringLiteral("MM/dd/yyyy"))));
-    }
-
-    ImportResult result;
-    result.statementId = tr.nextValue(QStringLiteral("RECON_GENR"));
-    tr.execute(QStringLiteral("INSERT INTO RECONSTATEMENTS (STMTID, BANKCODE, ACCTNUM, FIRSTDATE, LASTDATE, OPENBAL, "
-                              "CLOSEBAL, SOURCEFILE, SHA256, IMPORTEDBY, IMPORTEDAT) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, CURRENT_TIMESTAMP)"),
-               {result.statementId, a.bankCode, a.acctNum, st.firstDate(), st.lastDate(), st.opening.value_or(Money()),
-                st.closing.value_or(Money()), options.sourceName.right(260), sha, options.userId});
-
-    // What is stored already of these dates: keys to skip, and date-and-amount twins to show.
-    QSet<QString> knownKeys;
-    QMultiHash<QString, QString> twins;   // "date|debit|credit" -> reference
-    {
-        fb::Query q(tr, QStringLiteral("SELECT LINEKEY, BANKDATE, DEBIT, CREDIT, REFERENCE FROM RECONLINES "
-                                       "WHERE BANKCODE = ? AND ACCTNUM = ? AND BANKDATE BETWEEN ? AND ?"),
-                    {a.bankCode, a.acctNum, st.firstDate(), st.lastDate()});
-        while (q.next()) {
-            knownKeys.insert(q[0].toString());
-            twins.insert(q[1].toDate().toString(Qt::ISODate) + QLatin1Char('|') + q[2].toMoney().toPlainString()
-                             + QLatin1Char('|') + q[3].toMoney().toPlainString(),
-                         q[4].toString().toUpper());
-        }
-    }
-    QHash<QString, int> occurrences;
-    Reused insert(tr, QStringLiteral("INSERT INTO RECONLINES (LINEID, STMTID, LINENUM, BANKCODE, ACCTNUM, BANKDATE, "
-                                        "REFERENCE, DESCRIPTION, DEBIT, CREDIT, RUNBAL, LINEKEY) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    qint64 nextId = 0;
-    {
-        QList<fb::Value> row;
-        fb::selectOne(tr, QStringLiteral("SELECT GEN_ID(RECON_GENR, %1) FROM RDB$DATABASE").arg(st.lines.size()), {}, row);
-        nextId = row[0].toInt64() - st.lines.size() + 1;
-    }
-    int number = 0;
-    for (const StatementLine &l : st.lines) {
-        ++number;
-        const QString base = l.bankDate.toString(Qt::ISODate) + QLatin1Char('|') + l.debit.toPlainString()
-                             + QLatin1Char('|') + l.credit.toPlainString();
-        const int occurrence = ++occurrences[base + QLatin1Char('|') + l.reference.trimmed().toUpper()];
-        const QString key = lineKey(l, occurrence);
-        if (knownKeys.contains(key)) {
-            ++result.skippedKnown;
-            continue;
-        }
-        const QList<QString> refs = twins.values(base);
-        if (!refs.isEmpty() && !refs.contains(l.reference.trimmed().toUpper()))
-            result.lookAlike << l;
-        insert.run({nextId++, result.statementId, number, a.bankCode, a.acctNum, l.bankDate, l.reference.left(60),
-                    l.description.left(250), l.debit, l.credit, l.balance, key});
-        ++result.imported;
-    }
-    log(tr, a, options.userId, QStringLiteral("IMPORT"), 0,
-        QStringLiteral("%1: %2 lines imported, %3 already stored").arg(options.sourceName).arg(result.imported)
-            .arg(result.skippedKnown));
-    result.matching = autoMatch(tr, a, options.userId);
-    return result;
-}
-
 // --- Matching ------------------------------------------------------------------------------------
 
 namespace {
@@ -461,11 +387,15 @@ QList<Suggestion> suggestionsFor(const StoredLine &l, Money amount, bool credit,
 
 } // namespace
 
-MatchSummary autoMatch(fb::Transaction &tr, const Account &a, const QString &userId)
+namespace {
+
+// The fixed rules over the unmatched lines, in order. Lines whose ids are in `pending` are not
+// stored yet: their match and memo kind are only set on them, for the caller to insert them so.
+MatchSummary matchLines(fb::Transaction &tr, const Account &a, const QString &userId, QList<StoredLine> &lines,
+                        const QSet<qint64> &pending)
 {
     const AccountSettings settings = loadSettings(tr, a);
     const QList<MemoRule> rules = loadMemoRules(tr, a);
-    QList<StoredLine> lines = loadLines(tr, a);
     QList<BookItem> items = loadBookItems(tr, a);
 
     QHash<QString, int> byNumber[2];     // checks, ADAs by number key
@@ -521,7 +451,9 @@ MatchSummary autoMatch(fb::Transaction &tr, const Account &a, const QString &use
         }
         if (found >= 0) {
             taken[found] = true;
-            l.matchId = writer.store(QStringLiteral("AUTO"), rule, 100, amount, {l.lineId}, {&items.at(found)});
+            l.matchId = writer.store(QStringLiteral("AUTO"), rule, 100, amount,
+                                     pending.contains(l.lineId) ? QList<qint64>() : QList<qint64>{l.lineId},
+                                     {&items.at(found)});
             ++summary.matched;
             continue;
         }
@@ -532,7 +464,8 @@ MatchSummary autoMatch(fb::Transaction &tr, const Account &a, const QString &use
                 break;
             }
         if (memo != l.memoKind) {
-            markMemo.run({memo.isEmpty() ? fb::Param() : fb::Param(memo), l.lineId});
+            if (!pending.contains(l.lineId))
+                markMemo.run({memo.isEmpty() ? fb::Param() : fb::Param(memo), l.lineId});
             l.memoKind = memo;
         }
         if (!memo.isEmpty()) {
@@ -547,6 +480,104 @@ MatchSummary autoMatch(fb::Transaction &tr, const Account &a, const QString &use
         log(tr, a, userId, QStringLiteral("AUTOMATCH"), 0,
             QStringLiteral("%1 matched, %2 bank memos").arg(summary.matched).arg(summary.memos));
     return summary;
+}
+
+} // namespace
+
+MatchSummary autoMatch(fb::Transaction &tr, const Account &a, const QString &userId)
+{
+    QList<StoredLine> lines = loadLines(tr, a);
+    return matchLines(tr, a, userId, lines, {});
+}
+
+ImportResult importStatement(fb::Transaction &tr, const Account &a, const ParsedStatement &st,
+                             const QByteArray &fileBytes, const ImportOptions &options)
+{
+    const QString sha = refuseKnownFile(tr, a, fileBytes);
+    {
+        QList<fb::Value> row;
+        if (fb::selectOne(tr, QStringLiteral("SELECT FIRST 1 CLOSEBAL, LASTDATE FROM RECONSTATEMENTS "
+                                             "WHERE BANKCODE = ? AND ACCTNUM = ? AND LASTDATE < ? "
+                                             "ORDER BY LASTDATE DESC, STMTID DESC"),
+                          {a.bankCode, a.acctNum, st.firstDate()}, row)
+            && st.opening && row[0].toMoney() != *st.opening && !options.acceptBalanceGap)
+            throw StatementError(0, QStringLiteral("the opening balance %1 differs from the closing balance %2 of the "
+                                                   "statement up to %3")
+                                        .arg(st.opening->toDisplayString(), row[0].toMoney().toDisplayString(),
+                                             row[1].toDate().toString(QStringLiteral("MM/dd/yyyy"))));
+    }
+
+    ImportResult result;
+    result.statementId = tr.nextValue(QStringLiteral("RECON_GENR"));
+    tr.execute(QStringLiteral("INSERT INTO RECONSTATEMENTS (STMTID, BANKCODE, ACCTNUM, FIRSTDATE, LASTDATE, OPENBAL, "
+                              "CLOSEBAL, SOURCEFILE, SHA256, IMPORTEDBY, IMPORTEDAT) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, CURRENT_TIMESTAMP)"),
+               {result.statementId, a.bankCode, a.acctNum, st.firstDate(), st.lastDate(), st.opening.value_or(Money()),
+                st.closing.value_or(Money()), options.sourceName.right(260), sha, options.userId});
+
+    // What is stored already of these dates: keys to skip, and date-and-amount twins to show.
+    QSet<QString> knownKeys;
+    QMultiHash<QString, QString> twins;   // "date|debit|credit" -> reference
+    {
+        fb::Query q(tr, QStringLiteral("SELECT LINEKEY, BANKDATE, DEBIT, CREDIT, REFERENCE FROM RECONLINES "
+                                       "WHERE BANKCODE = ? AND ACCTNUM = ? AND BANKDATE BETWEEN ? AND ?"),
+                    {a.bankCode, a.acctNum, st.firstDate(), st.lastDate()});
+        while (q.next()) {
+            knownKeys.insert(q[0].toString());
+            twins.insert(q[1].toDate().toString(Qt::ISODate) + QLatin1Char('|') + q[2].toMoney().toPlainString()
+                             + QLatin1Char('|') + q[3].toMoney().toPlainString(),
+                         q[4].toString().toUpper());
+        }
+    }
+    QHash<QString, int> occurrences;
+    Reused insert(tr, QStringLiteral("INSERT INTO RECONLINES (LINEID, STMTID, LINENUM, BANKCODE, ACCTNUM, BANKDATE, "
+                                        "REFERENCE, DESCRIPTION, DEBIT, CREDIT, RUNBAL, LINEKEY, MEMOKIND, MATCHID) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    qint64 nextId = 0;
+    {
+        QList<fb::Value> row;
+        fb::selectOne(tr, QStringLiteral("SELECT GEN_ID(RECON_GENR, %1) FROM RDB$DATABASE").arg(st.lines.size()), {}, row);
+        nextId = row[0].toInt64() - st.lines.size() + 1;
+    }
+    // The new lines are matched before they are stored, so each is written once, with its match.
+    QList<StoredLine> lines = loadLines(tr, a);
+    QSet<qint64> pending;
+    QList<const StatementLine *> sources;
+    QStringList keys;
+    int number = 0;
+    for (const StatementLine &l : st.lines) {
+        ++number;
+        const QString base = l.bankDate.toString(Qt::ISODate) + QLatin1Char('|') + l.debit.toPlainString()
+                             + QLatin1Char('|') + l.credit.toPlainString();
+        const int occurrence = ++occurrences[base + QLatin1Char('|') + l.reference.trimmed().toUpper()];
+        const QString key = lineKey(l, occurrence);
+        if (knownKeys.contains(key)) {
+            ++result.skippedKnown;
+            continue;
+        }
+        const QList<QString> refs = twins.values(base);
+        if (!refs.isEmpty() && !refs.contains(l.reference.trimmed().toUpper()))
+            result.lookAlike << l;
+        StoredLine stored{nextId++, result.statementId, number, l.bankDate, l.reference.left(60),
+                          l.description.left(250), l.debit, l.credit, QString(), 0};
+        pending.insert(stored.lineId);
+        lines << stored;
+        sources << &l;
+        keys << key;
+        ++result.imported;
+    }
+    log(tr, a, options.userId, QStringLiteral("IMPORT"), 0,
+        QStringLiteral("%1: %2 lines imported, %3 already stored").arg(options.sourceName).arg(result.imported)
+            .arg(result.skippedKnown));
+    result.matching = matchLines(tr, a, options.userId, lines, pending);
+    for (int i = 0, n = int(lines.size()) - int(sources.size()); i < sources.size(); ++i) {
+        const StoredLine &l = lines.at(n + i);
+        insert.run({l.lineId, l.statementId, l.lineNumber, a.bankCode, a.acctNum, l.bankDate, l.reference,
+                    l.description, l.debit, l.credit, sources.at(i)->balance, keys.at(i),
+                    l.memoKind.isEmpty() ? fb::Param() : fb::Param(l.memoKind),
+                    l.matchId ? fb::Param(l.matchId) : fb::Param()});
+    }
+    return result;
 }
 
 namespace {
