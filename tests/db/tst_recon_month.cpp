@@ -4,6 +4,7 @@
 #include "recon/Brs.h"
 #include "recon/Reconciliation.h"
 #include "WorkbookCheck.h"
+#include "sheet/Workbook.h"
 #include "reports/catalogue/ReportCatalogue.h"
 #include "tst_banking_fixture.h"
 #include <QProcess>
@@ -93,6 +94,55 @@ recon::ImportResult import(fb::Database &db, const QByteArray &csv, bool acceptG
     return r;
 }
 
+// November's lines as (date, reference, description, signed amount), for the other formats.
+struct Line {
+    QDate date;
+    QString ref;
+    QString text;
+    QString amount;
+};
+QList<Line> novemberLines()
+{
+    QList<Line> lines;
+    const auto rows = recon::splitCsv(QString::fromLatin1(kNovember), nullptr);
+    for (const QStringList &r : rows.mid(1)) {
+        const QString amount = r[3].isEmpty() ? r[4] : QLatin1Char('-') + r[3];
+        lines << Line{QDate::fromString(r[0], QStringLiteral("MM/dd/yyyy")), r[1], r[2], amount};
+    }
+    return lines;
+}
+
+QByteArray camt()
+{
+    QByteArray x = "<?xml version=\"1.0\"?><Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\">"
+                   "<BkToCstmrStmt><Stmt><Bal><Tp><CdOrPrtry><Cd>OPBD</Cd></CdOrPrtry></Tp><Amt Ccy=\"PHP\">100000.00"
+                   "</Amt><CdtDbtInd>CRDT</CdtDbtInd></Bal>";
+    int n = 0;
+    for (const Line &l : novemberLines()) {
+        const bool debit = l.amount.startsWith(QLatin1Char('-'));
+        x += QStringLiteral("<Ntry><Amt Ccy=\"PHP\">%1</Amt><CdtDbtInd>%2</CdtDbtInd><BookgDt><Dt>%3</Dt></BookgDt>"
+                            "<AcctSvcrRef>N%4</AcctSvcrRef><NtryDtls><TxDtls><Refs><ChqNb>%5</ChqNb></Refs></TxDtls>"
+                            "</NtryDtls><AddtlNtryInf>%6</AddtlNtryInf></Ntry>")
+                 .arg(debit ? l.amount.mid(1) : l.amount, debit ? QStringLiteral("DBIT") : QStringLiteral("CRDT"),
+                      l.date.toString(Qt::ISODate), QString::number(++n), l.ref, l.text)
+                 .toUtf8();
+    }
+    return x + "</Stmt></BkToCstmrStmt></Document>";
+}
+
+QByteArray ofx()
+{
+    QByteArray x = "OFXHEADER:100\nDATA:OFXSGML\n\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKTRANLIST>\n";
+    int n = 0;
+    for (const Line &l : novemberLines())
+        x += QStringLiteral("<STMTTRN><TRNTYPE>OTHER<DTPOSTED>%1<TRNAMT>%2<FITID>F%3%4<NAME>%5\n")
+                 .arg(l.date.toString(QStringLiteral("yyyyMMdd")), l.amount, QString::number(++n),
+                      l.ref.isEmpty() ? QString() : QStringLiteral("<CHECKNUM>") + l.ref, l.text)
+                 .toUtf8();
+    return x + "</BANKTRANLIST><LEDGERBAL><BALAMT>106812.34<DTASOF>20261130</LEDGERBAL></STMTRS></STMTTRNRS>"
+               "</BANKMSGSRSV1></OFX>\n";
+}
+
 recon::BrsStatement brs(fb::Database &db, int month = 11)
 {
     fb::Transaction tr(db);
@@ -166,6 +216,60 @@ private slots:
         }
         QCOMPARE(suggested, (QStringList{"0001003: number matches, amount differs by (450.00)",
                                          "2026-11-20/1+2026-11-20/2: 2 deposits add up to it"}));
+    }
+
+    // The same November from the bank in each format clears exactly the same items.
+    void everyFormatClearsTheSameItems_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("csv") << "csv";
+        QTest::newRow("xlsx") << "xlsx";
+        QTest::newRow("camt.053") << "xml";
+        QTest::newRow("ofx") << "ofx";
+    }
+
+    void everyFormatClearsTheSameItems()
+    {
+        QFETCH(QString, format);
+        auto t = month();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("nov.") + format);
+        std::optional<recon::ColumnMapping> m;
+        if (format == QLatin1String("xlsx")) {
+            sheet::Workbook book;
+            sheet::Worksheet &ws = book.sheet(0);
+            const QStringList head{"Date", "Ref", "Description", "Debit", "Credit", "Balance"};
+            for (int c = 0; c < head.size(); ++c)
+                ws.setText(1, c + 1, head[c]);
+            const auto rows = recon::splitCsv(QString::fromLatin1(kNovember), nullptr);
+            for (int r = 1; r < rows.size(); ++r) {
+                ws.setDate(r + 1, 1, QDate::fromString(rows[r][0], QStringLiteral("MM/dd/yyyy")));
+                ws.setText(r + 1, 2, rows[r][1]);
+                ws.setText(r + 1, 3, rows[r][2]);
+                for (int c = 3; c < 6; ++c)
+                    if (!rows[r][c].isEmpty())
+                        ws.setNumber(r + 1, c + 1, money(rows[r][c].toLatin1().constData()));
+            }
+            book.save(path);
+            m = mapping();
+        } else {
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write(format == QLatin1String("csv") ? kNovember : format == QLatin1String("xml") ? camt() : ofx());
+            f.close();
+            if (format == QLatin1String("csv"))
+                m = mapping();
+        }
+        const recon::ParsedStatement st = recon::readStatementFile(path, m);
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        fb::Transaction tr(t->db());
+        tr.start();
+        const recon::ImportResult r = recon::importStatement(tr, kAccount, st, f.readAll(), {QStringLiteral("CLERK"), path, false});
+        tr.commit();
+        QCOMPARE(r.imported, 7);
+        QCOMPARE(matches(t->db()), (QStringList{"1|CHK|0001001", "2|BTR|2026-11-06/1", "5|ADA|ADA-0001"}));
+        QCOMPARE(brs(t->db()).bankBalance.toPlainString(), QStringLiteral("106812.34"));
     }
 
     void theStatementReconcilesAndSchedulesMatchTheFace()
