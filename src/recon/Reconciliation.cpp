@@ -1,4 +1,5 @@
 #include "recon/Reconciliation.h"
+#include "banking/BankTransactions.h"
 #include "core/Text.h"
 #include "fb/Error.h"
 #include "fb/Statement.h"
@@ -650,6 +651,31 @@ qint64 matchByHand(fb::Transaction &tr, const Account &a, const QList<qint64> &l
     log(tr, a, userId, QStringLiteral("MATCH"), id,
         QStringLiteral("%1 lines, %2 items, %3").arg(lineIds.size()).arg(chosen.size()).arg(amount.toDisplayString()));
     return id;
+}
+
+void recordInBook(fb::Transaction &tr, const Account &a, qint64 lineId, const QString &userId)
+{
+    QList<fb::Value> row;
+    if (!fb::selectOne(tr, QStringLiteral("SELECT BANKDATE, DESCRIPTION, MEMOKIND, DEBIT, CREDIT, MATCHID FROM RECONLINES "
+                                          "WHERE LINEID = ? AND BANKCODE = ? AND ACCTNUM = ? WITH LOCK"),
+                       {lineId, a.bankCode, a.acctNum}, row))
+        throw ReconError(QStringLiteral("The statement line is not of account %1.").arg(a.line()));
+    if (!row[5].isNull())
+        throw ReconError(QStringLiteral("The statement line is matched already."));
+    const QDate day = row[0].toDate();
+    const std::optional<MemoKind> kind = memoKindFromCode(row[2].toString());
+    QString remarks = row[1].toString();
+    if (kind)
+        remarks = memoKindName(*kind) + QStringLiteral(": ") + remarks;
+    QList<banking::BankTransLine> lines = banking::loadBankTransactions(tr, a.bankCode, a.acctNum, day);
+    lines << banking::BankTransLine{remarks.left(50), row[4].toMoney(), row[3].toMoney()};
+    banking::saveBankTransactions(tr, a.bankCode, a.acctNum, day, lines);
+    const bool credit = !row[4].toMoney().isZero();
+    const BookItem item{ItemKind::BankTrans, day.toString(Qt::ISODate) + QLatin1Char('/') + QString::number(lines.size()),
+                        day, QString(), remarks, credit ? row[4].toMoney() : row[3].toMoney(), credit};
+    const qint64 id = MatchWriter(tr, a, userId).store(QStringLiteral("MEMO"), kind ? memoKindName(*kind) : QString(), 100,
+                                                       item.amount, {lineId}, {&item});
+    log(tr, a, userId, QStringLiteral("BOOKED"), id, remarks);
 }
 
 void unmatch(fb::Transaction &tr, const Account &a, qint64 matchId, const QString &userId, bool isTreasurer,

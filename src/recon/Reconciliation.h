@@ -157,6 +157,11 @@ struct ItemRef {
 qint64 matchByHand(fb::Transaction &tr, const Account &account, const QList<qint64> &lineIds,
                    const QList<ItemRef> &items, const QString &userId);
 
+// Records an unmatched statement line in the book as a bank transaction of its day, a credit as a
+// deposit or credit memo and a debit as a debit memo (the clerk confirms first), and matches the two.
+// Refused for a line matched already.
+void recordInBook(fb::Transaction &tr, const Account &account, qint64 lineId, const QString &userId);
+
 // Undoes a match. A match in a month whose statement is certified needs the treasurer and a reason,
 // and makes a new revision of that month's certification.
 void unmatch(fb::Transaction &tr, const Account &account, qint64 matchId, const QString &userId,

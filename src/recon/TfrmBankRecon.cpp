@@ -5,6 +5,7 @@
 #include "fb/Error.h"
 #include "fb/Statement.h"
 #include "print/PrintOutput.h"
+#include "recon/TdlgReconSettings.h"
 #include "recon/TdlgStatementMapping.h"
 #include "reports/ReportParts.h"
 #include "reports/WorkbookDelivery.h"
@@ -27,6 +28,8 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QCoreApplication>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -118,8 +121,12 @@ TfrmBankRecon::TfrmBankRecon(fb::Database &db, std::function<ReconAccess()> acce
     m_actMatch = ui::addToolAction(bar, QStringLiteral("btnMatch"), QStringLiteral("Match"), icon(QStyle::SP_DialogApplyButton));
     m_actUnmatch = ui::addToolAction(bar, QStringLiteral("btnUnmatch"), QStringLiteral("Unmatch"),
                                      icon(QStyle::SP_DialogResetButton));
+    m_actRecord = ui::addToolAction(bar, QStringLiteral("btnRecord"), QStringLiteral("Record in Book"),
+                                    icon(QStyle::SP_FileDialogNewFolder));
     m_actCertify = ui::addToolAction(bar, QStringLiteral("btnCertify"), QStringLiteral("Certify"),
                                      icon(QStyle::SP_DialogYesButton));
+    m_actSettings = ui::addToolAction(bar, QStringLiteral("btnSettings"), QStringLiteral("Settings"),
+                                      icon(QStyle::SP_FileDialogInfoView));
     m_actPrint = ui::addToolAction(bar, QStringLiteral("btnPrint"), QStringLiteral("Print"),
                                    icon(QStyle::SP_FileDialogDetailedView));
     m_actExport = ui::addToolAction(bar, QStringLiteral("btnExport"), QStringLiteral("Export"),
@@ -217,6 +224,8 @@ TfrmBankRecon::TfrmBankRecon(fb::Database &db, std::function<ReconAccess()> acce
     connect(m_actUnmatch, &QAction::triggered, this, &TfrmBankRecon::btnUnmatchClick);
     connect(m_actAuto, &QAction::triggered, this, &TfrmBankRecon::btnAutoMatchClick);
     connect(m_actCertify, &QAction::triggered, this, &TfrmBankRecon::btnCertifyClick);
+    connect(m_actSettings, &QAction::triggered, this, &TfrmBankRecon::btnSettingsClick);
+    connect(m_actRecord, &QAction::triggered, this, &TfrmBankRecon::btnRecordClick);
     connect(m_actPrint, &QAction::triggered, this, &TfrmBankRecon::btnPrintClick);
     connect(m_actExport, &QAction::triggered, this, &TfrmBankRecon::btnExportClick);
     for (QTableView *g : {m_gridBook, m_gridBank})
@@ -226,7 +235,8 @@ TfrmBankRecon::TfrmBankRecon(fb::Database &db, std::function<ReconAccess()> acce
     const QDate last = QDate::currentDate().addMonths(-1);
     m_spnYear->setValue(last.year());
     m_cboMonth->setCurrentIndex(last.month() - 1);
-    for (QAction *a : {m_actImport, m_actMatch, m_actUnmatch, m_actAuto, m_actCertify, m_actPrint, m_actExport})
+    for (QAction *a : {m_actImport, m_actMatch, m_actUnmatch, m_actAuto, m_actCertify, m_actSettings, m_actRecord,
+                       m_actPrint, m_actExport})
         a->setEnabled(false);
 }
 
@@ -301,7 +311,7 @@ void TfrmBankRecon::btnOpenClick()
             m_claim.reset();
         }
     }
-    for (QAction *a : {m_actImport, m_actMatch, m_actUnmatch, m_actAuto, m_actCertify})
+    for (QAction *a : {m_actImport, m_actMatch, m_actUnmatch, m_actAuto, m_actCertify, m_actSettings, m_actRecord})
         a->setEnabled(!m_readOnly);
     m_actPrint->setEnabled(true);
     m_actExport->setEnabled(true);
@@ -507,6 +517,13 @@ void TfrmBankRecon::btnImportClick()
             });
         };
         bool done = false;
+        // Long statements take a moment: the clerk sees that the import runs.
+        QProgressDialog progress(QStringLiteral("Importing and matching %1 statement lines...").arg(statement.lines.size()),
+                                 QString(), 0, 0, this);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(0);
+        progress.show();
+        QCoreApplication::processEvents();
         try {
             done = run();
         } catch (const StatementError &e) {
@@ -517,6 +534,7 @@ void TfrmBankRecon::btnImportClick()
             options.acceptBalanceGap = true;
             done = run();
         }
+        progress.close();
         if (!done)
             return;
         refresh();
@@ -548,6 +566,49 @@ void TfrmBankRecon::btnCertifyClick()
     refresh();
     ui::MessageBox::information(this, QStringLiteral("The statement of %1 %2 is certified (revision %3).")
                                           .arg(ui::monthNames().value(m_month - 1)).arg(m_year).arg(revision));
+}
+
+void TfrmBankRecon::btnSettingsClick()
+{
+    AccountSettings settings;
+    QList<MemoRule> rules;
+    if (!ui::runTransaction(this, m_tr, [&] {
+            settings = loadSettings(m_tr, m_open);
+            rules = loadMemoRules(m_tr, m_open);
+        }))
+        return;
+    TdlgReconSettings dialog(settings, rules, this);
+    if (ui::execDialog(dialog) != QDialog::Accepted)
+        return;
+    if (ui::runTransaction(this, m_tr, [&] {
+            saveSettings(m_tr, m_open, dialog.settings());
+            saveMemoRules(m_tr, m_open, dialog.rules());
+        }))
+        refresh();
+}
+
+// A bank memo the book does not have yet is recorded as a bank transaction of its day, only when the
+// clerk confirms, and cleared against it.
+void TfrmBankRecon::btnRecordClick()
+{
+    const QList<int> rows = selectedRows(m_gridBank);
+    if (rows.size() != 1) {
+        ui::MessageBox::error(this, QStringLiteral("Choose one statement line to record in the book."));
+        return;
+    }
+    const int r = rows.first();
+    const QString question = QStringLiteral("Record \"%1\" of %2 (%3) in the book as a bank transaction of that day?")
+                                 .arg(m_bank->text(r, QStringLiteral("Description")), m_bank->text(r, QStringLiteral("Date")),
+                                      m_bank->text(r, QStringLiteral("Amount")));
+    if (ui::MessageBox::question(this, question) != ui::MessageBox::Yes)
+        return;
+    const qint64 line = m_bank->value(r, QStringLiteral("LineId")).toLongLong();
+    try {
+        if (ui::runTransaction(this, m_tr, [&] { recordInBook(m_tr, m_open, line, m_user.userId); }))
+            refresh();
+    } catch (const ReconError &e) {
+        ui::MessageBox::error(this, e.message());
+    }
 }
 
 BrsSignatures TfrmBankRecon::signatures()

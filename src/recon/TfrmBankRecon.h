@@ -52,6 +52,8 @@ private:
     void btnUnmatchClick();
     void btnAutoMatchClick();
     void btnCertifyClick();
+    void btnSettingsClick();
+    void btnRecordClick();
     void btnPrintClick();
     void btnExportClick();
     void refresh();
@@ -95,6 +97,8 @@ private:
     QAction *m_actUnmatch;
     QAction *m_actAuto;
     QAction *m_actCertify;
+    QAction *m_actSettings;
+    QAction *m_actRecord;
     QAction *m_actPrint;
     QAction *m_actExport;
 };

@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include "recon/TdlgReconSettings.h"
 #include "recon/TdlgStatementMapping.h"
 #include "recon/TfrmBankRecon.h"
 #include "ui/DialogSeam.h"
@@ -146,6 +147,57 @@ private slots:
         w.close();
         other.openAccount(QStringLiteral("LBP 0012-1034-56"), 2026, 11);
         QVERIFY(!other.isReadOnly());
+    }
+
+    // A rule marks the bank's charge; recording it in the book (confirmed) writes the bank transaction
+    // of its day and clears the line.
+    void memoRuleAndRecordInBook()
+    {
+        TestDatabase t(TestDatabase::FullSchema);
+        seed(t.db());
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("charges.csv"));
+        {
+            QFile f(file);
+            f.open(QIODevice::WriteOnly);
+            f.write("Posted;Cheque;Narrative;Amount;Running\n28/11/2026;;MONTHLY SERVICE CHARGE;-25.00;975.00\n");
+        }
+        recon::TfrmBankRecon w(t.db(), [] { return clerk(QStringLiteral("ws-01")); });
+        w.show();
+        w.openAccount(QStringLiteral("LBP 0012-1034-56"), 2026, 11);
+        ui::setNextDialogAction<recon::TdlgReconSettings>([](recon::TdlgReconSettings &d) {
+            d.addRule(recon::MemoKind::BankCharge, QStringLiteral("service charge"));
+            QTest::mouseClick(child<QPushButton>(d, "btnOK"), Qt::LeftButton);
+        });
+        trigger(w, "btnSettings");
+        ui::FileDialog::setNextAnswer(file);
+        ui::setNextDialogAction<recon::TdlgStatementMapping>([](recon::TdlgStatementMapping &d) {
+            recon::ColumnMapping m;
+            m.dateColumn = QStringLiteral("Posted");
+            m.dateFormat = QStringLiteral("dd/MM/yyyy");
+            m.descriptionColumn = QStringLiteral("Narrative");
+            m.amountColumn = QStringLiteral("Amount");
+            m.balanceColumn = QStringLiteral("Running");
+            d.setMapping(m);
+            QTest::mouseClick(child<QPushButton>(d, "btnOK"), Qt::LeftButton);
+        });
+        trigger(w, "btnImport");
+        auto *bank = child<QTableView>(w, "grdBank");
+        QCOMPARE(gridTexts(bank), (QStringList{"11/28/2026||MONTHLY SERVICE CHARGE|(25.00)|Bank charge"}));
+        bank->selectRow(0);
+        ui::TestSeams::reset();
+        ui::MessageBox::setNextAnswer(ui::MessageBox::Yes);
+        trigger(w, "btnRecord");
+        QCOMPARE(bank->model()->rowCount(), 0);
+        fb::Transaction tr(t.db());
+        tr.start();
+        QList<fb::Value> row;
+        fb::selectOne(tr, QStringLiteral("SELECT REMARKS, DEBIT, CREDIT FROM BANKTRANS WHERE TRANDATE = '2026-11-28'"), {}, row);
+        QCOMPARE(row.value(0).toString() + QLatin1Char('|') + row.value(1).toString() + QLatin1Char('|') + row.value(2).toString(),
+                 QStringLiteral("Bank charge: MONTHLY SERVICE CHARGE|0.00|25.00"));
+        tr.commit();
+        // The settings were kept for the account, and the mapping by its header texts.
+        QCOMPARE(gridTexts(child<QTableView>(w, "grdMatches"), {5}), QStringList{"Bank charge"});
     }
 
     void auditorsOnlyRead()
