@@ -35,8 +35,13 @@ private slots:
         exec(db, "INSERT INTO ROLES (ROLECODE, ROLEMAP) VALUES ('VIEWER', ?)", {"report of checks issued"});
         exec(db, "INSERT INTO ROLES (ROLECODE, ROLEMAP) VALUES ('DEPOSITS', ?)", {"Bank Transactions" + crlf});
 
+        // The steps up to this one (later steps' tables are in place already).
+        QList<data::SchemaStep> upToAda;
+        for (const data::SchemaStep &step : data::schemaSteps())
+            if (step.number <= 2)
+                upToAda << step;
         auto owner = t.connect();
-        QCOMPARE(data::runSchemaSteps(*owner), data::lastSchemaStep() - 1);
+        QCOMPARE(data::runSchemaSteps(*owner, upToAda), 1);
 
         QCOMPARE(roleMap(db, "ADMIN"),
                  (QStringList{"Checks", "Report of Checks Issued", "About", "", "Report of ADA Issued"}));

@@ -14,5 +14,7 @@ Entry unreleasedEntry();
 Entry releasesEntry();
 Entry inventoryEntry();
 Entry expendituresEntry();
+Entry brsEntry();
+Entry outstandingEntry();
 
 } // namespace reports::catalogue

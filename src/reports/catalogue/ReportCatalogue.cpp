@@ -29,6 +29,8 @@ const QList<Entry> &entries()
         releasesEntry(),
         inventoryEntry(),
         expendituresEntry(),
+        brsEntry(),
+        outstandingEntry(),
     };
     return list;
 }
