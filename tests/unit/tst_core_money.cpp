@@ -152,7 +152,7 @@ void TestCoreMoney::percent_data()
     QTest::newRow("2% of 0.0025 half up") << Q_INT64_C(25) << 2 << Q_INT64_C(1);         // 0.5 -> 1
     QTest::newRow("2% of 0.0075") << Q_INT64_C(75) << 2 << Q_INT64_C(2);                 // 1.5 -> 2
     QTest::newRow("3% of 0.0050 half up") << Q_INT64_C(50) << 3 << Q_INT64_C(2);         // 1.5 -> 2
-    QTest::newRow("5% of -0.0010 half away") << Q_INT64_C(-10) << 5 << Q_INT64_C(0);    // -0.5 -> -1
+    QTest::newRow("5% of -0.0010 half away") << Q_INT64_C(-10) << 5 << Q_INT64_C(-1);    // -0.5 -> -1
     QTest::newRow("5% of 0.0009 down") << Q_INT64_C(9) << 5 << Q_INT64_C(0);             // 0.45 -> 0
     QTest::newRow("0%") << Q_INT64_C(12345600) << 0 << Q_INT64_C(0);
 }
