@@ -1,4 +1,5 @@
 #include "data/SchemaUpgrade.h"
+#include "data/AuditSchema.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 
@@ -208,7 +209,7 @@ void grantAllToPublic(fb::Transaction &tr)
     while (q.next())
         tables << q[0].toString();
     for (const QString &table : tables)
-        tryExecute(tr, QStringLiteral("GRANT ALL ON %1 TO PUBLIC").arg(quotedIdentifier(table)));
+        tryExecute(tr, QStringLiteral("GRANT %1 ON %2 TO PUBLIC").arg(publicRightsOn(table), quotedIdentifier(table)));
 }
 
 } // namespace data

@@ -39,7 +39,8 @@ void runConnectionStatements(fb::Transaction &tr, const QStringList &statements)
 // tried again from this workstation.
 int runUpgradeLevels(fb::Transaction &tr, int level);
 
-// Grants all rights on every user table to PUBLIC. Failures of single grants are ignored (an
+// Grants all rights on every user table to PUBLIC, but for the audit trail's tables, which get
+// only the rights of publicRightsOn() (data/AuditSchema.h). Failures of single grants are ignored (an
 // account may not own the table); a failure to list the tables is raised.
 void grantAllToPublic(fb::Transaction &tr);
 
