@@ -98,12 +98,12 @@ AuditSealResult sealAuditTrail(fb::Database &db, const std::function<void()> &be
                                           "(SELECT 1 FROM AUDITCHAIN C WHERE C.SEQNO = A.SEQNO) ORDER BY A.SEQNO")
                                .arg(kRowColumns),
                        {sealedTo});
-        fb::Query insert(tr, QStringLiteral("INSERT INTO AUDITCHAIN (LINKNO, SEQNO, SEALNO, SEALEDTO, LINKHASH) "
-                                            "VALUES (?, ?, ?, ?, ?)"));
+        const QString insert = QStringLiteral("INSERT INTO AUDITCHAIN (LINKNO, SEQNO, SEALNO, SEALEDTO, LINKHASH) "
+                                              "VALUES (?, ?, ?, ?, ?)");
         while (rows.next()) {
             const QByteArray hash = linkHash(previous, rows, 0);
             const QString hex = QString::fromLatin1(hash.toHex());
-            insert.reopen({++linkNo, rows[0].toInt64(), sealNo, sealedTo, hex});
+            tr.execute(insert, {++linkNo, rows[0].toInt64(), sealNo, sealedTo, hex});
             previous = hash;
             result.headHash = hex;
             ++result.sealedNow;

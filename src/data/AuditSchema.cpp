@@ -64,7 +64,7 @@ QString keyExpression(const AuditedTable &table, const QString &ctx)
 QString lineExpression(const AuditedTable &table, const AuditedTable::Column &column, const QString &ctx)
 {
     QString value = valueExpression(column, ctx);
-    if (!table.maskedWhen.isEmpty()) {
+    if (!table.maskedWhen.isEmpty() && !table.keyColumns.contains(column.name)) {
         QString cond = table.maskedWhen;
         cond.replace(QStringLiteral("R."), ctx + QLatin1Char('.'));
         value = QStringLiteral("IIF(%1, '%2', %3)").arg(cond, QLatin1String(kAuditMasked), value);
@@ -156,7 +156,7 @@ QStringList auditTriggerStatements(const AuditedTable &table)
     const QString trigger = QStringLiteral("AUDIT_") + table.name;
     const QString check = table.checkColumn.isEmpty()
         ? QStringLiteral("NULL")
-        : QStringLiteral("COALESCE(TRIM(NEW.%1), TRIM(OLD.%1))").arg(table.checkColumn);
+        : QStringLiteral("COALESCE(NULLIF(TRIM(NEW.%1), ''), NULLIF(TRIM(OLD.%1), ''))").arg(table.checkColumn);
     const QString head = QStringLiteral(
         "CREATE OR ALTER TRIGGER %1 FOR %2 ACTIVE AFTER %3 POSITION 32000 AS\n"
         "DECLARE O VARCHAR(32000) = '';\n"
@@ -171,7 +171,7 @@ QStringList auditTriggerStatements(const AuditedTable &table)
         "  INSERT INTO AUDITLOG (TABLENAME, ROWKEY, CHECKNUM, CHANGEKIND, OLDVALUES, NEWVALUES)\n"
         "  VALUES ('%1', IIF(DELETING, %2, %3), %4,\n"
         "          IIF(INSERTING, 'INSERT', IIF(UPDATING, 'UPDATE', 'DELETE')),\n"
-        "          IIF(INSERTING, NULL, NULLIF(O, '')), IIF(DELETING, NULL, NULLIF(N, '')));\n"
+        "          IIF(INSERTING, NULL, NULLIF(:O, '')), IIF(DELETING, NULL, NULLIF(:N, '')));\n"
         "END")
         .arg(table.name, keyExpression(table, QStringLiteral("OLD")), keyExpression(table, QStringLiteral("NEW")), check);
 

@@ -26,7 +26,7 @@ struct AuditedTable {
     QStringList keyColumns;       // joined by "/" into AUDITLOG.ROWKEY
     QString checkColumn;          // the check the row concerns (AUDITLOG.CHECKNUM), if any
     bool updatesOnly = false;     // upstream tables: only the program's updates are recorded
-    QString maskedWhen;           // SQL condition on "R." (the row) under which values are masked
+    QString maskedWhen;           // SQL condition on "R." (the row) under which values but the key's are masked
 };
 
 // The tables the trail covers, in the order of their triggers.

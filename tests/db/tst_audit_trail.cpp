@@ -72,7 +72,7 @@ private slots:
         const QList<Expected> expected = {
             {"CHECKS", "0001235", "INSERT", {}, {"CHECKNUM=0001235", "PAYEE=PAYEE 1", "AMOUNT=1000.00", "ACCTNUM=ACCT-1"}},
             {"DV", "DV-1", "UPDATE", {"STATUS=APPROVED"}, {"STATUS=CHECK_PRINTED"}},
-            {"DV", "DV-1", "UPDATE", {"STATUS=CHECK_PRINTED", "CHECKNUM"}, {"STATUS=PRINTED", "CHECKNUM=0001235"}},
+            {"DV", "DV-1", "UPDATE", {"STATUS=CHECK_PRINTED", "CHECKNUM="}, {"STATUS=PRINTED", "CHECKNUM=0001235"}},
             {"BOOKLETS", "ACCT-1/1", "UPDATE", {"LASTNUM=0001234"}, {"LASTNUM=0001235"}},
             {"CHECKS", "0001235", "UPDATE", {"PAYEE=PAYEE 1", "AMOUNT=1000.00"}, {"PAYEE=CANCELLED", "STATUS=CANCELLED", "AMOUNT=0.00"}},
             {"DV", "DV-1", "UPDATE", {"STATUS=PRINTED", "CHECKNUM=0001235"}, {"STATUS=APPROVED"}},
@@ -85,7 +85,7 @@ private slots:
             {"BANKACCOUNTS", "LBP/ACCT-1", "UPDATE", {"BEGBAL=50000.00"}, {"BEGBAL=60000.00"}},
             {"CONFIG", "TREASPASS", "INSERT", {}, {"PARAMVALUE=*****"}},
             {"CONFIG", "TREASURER", "INSERT", {}, {"PARAMVALUE=MARIA SANTOS"}},
-            {"ROLES", "CLERK", "INSERT", {}, {"ROLEMAP=Check Writer\\r\\nADA"}},
+            {"ROLES", "CLERK", "INSERT", {}, {"ROLEMAP=Check Writer\\r\\nADA\\r\\n"}},
             {"USERS", "PEDRO", "INSERT", {}, {"ROLECODE=CLERK"}},
             {"PROGRAMS", "PAYTROVE", "INSERT", {}, {"NAME=PAYTROVE", "FILEDATE=7"}},
             {"ADA", "00001", "INSERT", {}, {"PAYEE=ROSA LIM", "AMOUNT=250.00"}},
@@ -145,16 +145,18 @@ private slots:
                  "VALUES ('LBP', 'ACCT-1', '2024-03-04', 1, 'DEPO', 500.25, 'line one' || ASCII_CHAR(10) || 'AMOUNT=0')");
         exec(db, "DELETE FROM BANKTRANS");
         const QList<AuditRow> rows = auditRows(db, "TABLENAME IN ('CONFIG', 'BANKTRANS')");
-        QCOMPARE(rows.size(), 5);   // the fixture's delete of CONFIG finds nothing to delete
+        QCOMPARE(rows.size(), 4);   // the fixture's delete of CONFIG finds nothing to delete
+        QCOMPARE(rows[0].kind, QStringLiteral("INSERT"));
+        QCOMPARE(rows[0].newValues, QStringLiteral("PARAMNAME=BACKUPHASHXE4\nPARAMVALUE=*****\n"));
         QCOMPARE(rows[1].kind, QStringLiteral("UPDATE"));
         QCOMPARE(rows[1].oldValues, QStringLiteral("PARAMVALUE=*****\n"));
         QCOMPARE(rows[1].newValues, QStringLiteral("PARAMVALUE=*****\n"));
         QCOMPARE(rows[2].key, QStringLiteral("ACCT-1/2024-03-04/1"));
         // A line break inside a value cannot pass for another column.
         QVERIFY(rows[2].newValues.split('\n').contains(QStringLiteral("REMARKS=line one\\nAMOUNT=0")));
-        QCOMPARE(rows[4].kind, QStringLiteral("DELETE"));
-        QVERIFY(rows[4].newValues.isEmpty());
-        QVERIFY(rows[4].oldValues.split('\n').contains(QStringLiteral("DEBIT=500.25")));
+        QCOMPARE(rows[3].kind, QStringLiteral("DELETE"));
+        QVERIFY(rows[3].newValues.isEmpty());
+        QVERIFY(rows[3].oldValues.split('\n').contains(QStringLiteral("DEBIT=500.25")));
     }
 
     void sealedChainVerifiesAndNamesTheChangedRow()
