@@ -2,11 +2,14 @@
 // databases at the full schema, one with the trail, each with an account that already holds 1,000
 // checks and a voucher for every check issued here. Checks are issued alternately on the two, one
 // transaction each, as the check window issues them (checks::issueCheck). Prints the medians per
-// check and their ratio (the goal: at most 1.20); asserts nothing.
+// check and their ratio (the goal: at most 1.20), with forced writes and without; asserts nothing.
 #include "BenchUtil.h"
 #include "../tests/db/tst_audit_fixture.h"
 #include <QCoreApplication>
+#include <QProcess>
 #include <cstdio>
+
+using namespace audittest;
 
 namespace {
 
@@ -19,30 +22,35 @@ void fill(fb::Database &db)
     addBooklet(db, "ACCT-1", 1, "0000001", "0999999", QStringLiteral("%1").arg(kHistory, 7, 10, QLatin1Char('0')));
     fb::Transaction tr(db);
     tr.start();
-    fb::Query check(tr, "INSERT INTO CHECKS (CHECKNUM, BANKCODE, ACCTNUM, CHECKDATE, PAYEE, AMOUNT, STATUS, DVNUM) "
+    const QString check = QStringLiteral("INSERT INTO CHECKS (CHECKNUM, BANKCODE, ACCTNUM, CHECKDATE, PAYEE, AMOUNT, STATUS, DVNUM) "
                         "VALUES (?, 'LBP', 'ACCT-1', '2024-01-02', 'EARLIER PAYEE', 100, '', ?)");
     for (int i = 1; i <= kHistory; ++i)
-        check.reopen({QStringLiteral("%1").arg(i, 7, 10, QLatin1Char('0')), QStringLiteral("OLD-%1").arg(i)});
-    fb::Query dv(tr, "INSERT INTO DV (DVNUM, DVDATE, PAYEE, PARTICULARS, AMOUNT, TRANSTAXAMT, INCOMETAXAMT, RECOUP, "
+        tr.execute(check, {QStringLiteral("%1").arg(i, 7, 10, QLatin1Char('0')), QStringLiteral("OLD-%1").arg(i)});
+    const QString dv = QStringLiteral("INSERT INTO DV (DVNUM, DVDATE, PAYEE, PARTICULARS, AMOUNT, TRANSTAXAMT, INCOMETAXAMT, RECOUP, "
                      "RETENTION, BUSINESSTAX, OTHERS, STATUS, RESPCENTER) "
                      "VALUES (?, '2024-03-01', ?, 'Payment of supplies', 1000, 0, 0, 0, 0, 0, 0, 'APPROVED', '1011')");
     for (int i = 1; i <= kIssued; ++i)
-        dv.reopen({QStringLiteral("DV-%1").arg(i), QStringLiteral("PAYEE %1").arg(i)});
+        tr.execute(dv, {QStringLiteral("DV-%1").arg(i), QStringLiteral("PAYEE %1").arg(i)});
     tr.commit();
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// One round on two fresh databases; with `async`, the engine's writes without waiting for the disk
+// (gfix -write async), which leaves the work of the engine itself.
+void round(bool async)
 {
-    QCoreApplication app(argc, argv);
-    using namespace audittest;
     TestDatabase plain(TestDatabase::FullSchema);
     TestDatabase audited(TestDatabase::FullSchema);
     ensureAuditTrail(audited.db());
-    data::identifyWorkstation(audited.db(), QStringLiteral("bench_audit"));
     fill(plain.db());
     fill(audited.db());
+    if (async) {
+        for (TestDatabase *t : {&plain, &audited}) {
+            t->db().detach();
+            QProcess::execute(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), t->path()});
+            t->db().attach(t->path(), QStringLiteral("SYSDBA"), QString::fromLatin1(TestDatabase::kPassword));
+        }
+    }
+    data::identifyWorkstation(audited.db(), QStringLiteral("bench_audit"));
 
     QList<double> plainMs, auditedMs;
     for (int i = 1; i <= kIssued; ++i) {
@@ -64,10 +72,20 @@ int main(int argc, char **argv)
     }
     const double p = bench::median(plainMs);
     const double a = bench::median(auditedMs);
-    const qint64 rows = scalar(audited.db(), "SELECT COUNT(*) FROM AUDITLOG WHERE TABLENAME <> 'BANK' AND TABLENAME <> 'BANKACCOUNTS'").toInt64();
-    std::printf("issue a check without the audit trail: %8.3f ms\n", p);
-    std::printf("issue a check with the audit trail:    %8.3f ms (%lld audit rows for %d checks)\n", a,
+    const qint64 rows = scalar(audited.db(), "SELECT COUNT(*) FROM AUDITLOG WHERE SEQNO > ?", {qint64(kHistory + 4)}).toInt64();
+    std::printf("%s\n", async ? "Writes not waited for (gfix -write async):" : "Forced writes (as a new database is made):");
+    std::printf("  issue a check without the audit trail: %8.3f ms\n", p);
+    std::printf("  issue a check with the audit trail:    %8.3f ms (%lld audit rows for %d checks)\n", a,
                 qlonglong(rows), kIssued);
-    std::printf("ratio: %.3f (goal at most 1.20; medians of %d checks each)\n", a / p, kIssued);
+    std::printf("  ratio: %.3f (goal at most 1.20; medians of %d checks each)\n", a / p, kIssued);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    round(false);
+    round(true);
     return 0;
 }

@@ -73,7 +73,7 @@ AuditSealResult sealAuditTrail(fb::Database &db, const std::function<void()> &be
         if (!hasAuditTrail(tr))
             throw fb::Error(QString::fromLatin1(kNoAuditTrail));
         QList<fb::Value> row;
-        fb::selectOne(tr, QStringLiteral("SELECT GEN_ID(AUDITLOG_SEQ, 0) FROM RDB$DATABASE"), {}, row);
+        fb::selectOne(tr, QStringLiteral("SELECT LASTNUMBER FROM AUDITLOG_LASTNUMBER"), {}, row);
         sealedTo = row.value(0).toInt64();
         tr.commit();
     }

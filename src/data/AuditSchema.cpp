@@ -17,6 +17,9 @@ AuditedTable::Column other(const char *name) { return {QString::fromLatin1(name)
 
 // Values longer than this are cut in the trail (a role map or a layout is far shorter).
 constexpr int kLongTextChars = 4000;
+// The recorded values of one change, all columns together. Kept in the row itself rather than in
+// BLOBs, and AUDITLOG has no index but its key: every page the trail adds is written at each commit.
+constexpr int kValuesChars = 16000;
 
 // The value of a column of the row `ctx` ("OLD" or "NEW") as one line of text: blanks trimmed;
 // backslash, carriage return and line feed escaped, so that one value is one line.
@@ -171,9 +174,11 @@ QStringList auditTriggerStatements(const AuditedTable &table)
         "  INSERT INTO AUDITLOG (TABLENAME, ROWKEY, CHECKNUM, CHANGEKIND, OLDVALUES, NEWVALUES)\n"
         "  VALUES ('%1', IIF(DELETING, %2, %3), %4,\n"
         "          IIF(INSERTING, 'INSERT', IIF(UPDATING, 'UPDATE', 'DELETE')),\n"
-        "          IIF(INSERTING, NULL, NULLIF(:O, '')), IIF(DELETING, NULL, NULLIF(:N, '')));\n"
+        "          IIF(INSERTING, NULL, NULLIF(SUBSTRING(:O FROM 1 FOR %5), '')),\n"
+        "          IIF(DELETING, NULL, NULLIF(SUBSTRING(:N FROM 1 FOR %5), '')));\n"
         "END")
-        .arg(table.name, keyExpression(table, QStringLiteral("OLD")), keyExpression(table, QStringLiteral("NEW")), check);
+        .arg(table.name, keyExpression(table, QStringLiteral("OLD")), keyExpression(table, QStringLiteral("NEW")), check)
+        .arg(kValuesChars);
 
     QString block = QStringLiteral(
         "EXECUTE BLOCK AS\n"
@@ -206,11 +211,8 @@ QStringList auditSchemaStatements()
         "SEQNO BIGINT NOT NULL, LOGGEDAT TIMESTAMP, DBUSER VARCHAR(63), DBROLE VARCHAR(63), "
         "WORKSTATION VARCHAR(255), PROGRAM VARCHAR(255), ADDRESS VARCHAR(255), TRANID BIGINT, "
         "TABLENAME VARCHAR(31), ROWKEY VARCHAR(200), CHECKNUM VARCHAR(30), CHANGEKIND VARCHAR(6), "
-        "OLDVALUES BLOB SUB_TYPE TEXT, NEWVALUES BLOB SUB_TYPE TEXT, "
-        "CONSTRAINT PK_AUDITLOG PRIMARY KEY (SEQNO))");
-    s << QStringLiteral("CREATE INDEX AUDITLOG_LOGGEDAT ON AUDITLOG (LOGGEDAT)");
-    s << QStringLiteral("CREATE INDEX AUDITLOG_ROWKEY ON AUDITLOG (TABLENAME, ROWKEY)");
-    s << QStringLiteral("CREATE INDEX AUDITLOG_CHECKNUM ON AUDITLOG (CHECKNUM)");
+        "OLDVALUES VARCHAR(%1), NEWVALUES VARCHAR(%1), "
+        "CONSTRAINT PK_AUDITLOG PRIMARY KEY (SEQNO))").arg(kValuesChars);
     // Every row is stamped here, whoever inserts it: number, moment, account, role, transaction and
     // where the change came from. The workstation and program are what the program named
     // (identifyWorkstation), else what the client reported; ADDRESS is the server's own view.
@@ -249,6 +251,17 @@ QStringList auditSchemaStatements()
         "  END\n"
         "END");
     s << QStringLiteral("GRANT USAGE ON SEQUENCE AUDITLOG_SEQ TO TRIGGER AUDITLOG_STAMP");
+
+    // The last number given, for a seal: staff accounts have no right on the sequence itself (one
+    // could turn it back).
+    s << QStringLiteral(
+        "CREATE PROCEDURE AUDITLOG_LASTNUMBER RETURNS (LASTNUMBER BIGINT) AS\n"
+        "BEGIN\n"
+        "  LASTNUMBER = GEN_ID(AUDITLOG_SEQ, 0);\n"
+        "  SUSPEND;\n"
+        "END");
+    s << QStringLiteral("GRANT USAGE ON SEQUENCE AUDITLOG_SEQ TO PROCEDURE AUDITLOG_LASTNUMBER");
+    s << QStringLiteral("GRANT EXECUTE ON PROCEDURE AUDITLOG_LASTNUMBER TO PUBLIC");
 
     // The chain: one link per sealed row, in the order sealed. SEALEDTO is the last number the
     // sequence had given before the seal began; SEALTRAN the sealing transaction.

@@ -25,7 +25,8 @@ class TestAuditWindow : public QObject {
     void retrieve(TfrmAuditTrail &w, const QString &from, const QString &to, const QString &key,
                   const QString &user = {}, const QString &table = {})
     {
-        trigger(w, "btnBack");
+        if (currentPage(w) == QLatin1String("tsRecord"))
+            trigger(w, "btnBack");
         type(w, "edtFrom", from);
         type(w, "edtTo", to);
         type(w, "edtKey", key);
@@ -40,6 +41,8 @@ private slots:
         m_session = std::make_unique<reportstest::MainSession>();
         m_session->open();
         data::Settings::write(data::settings::kHeader1, QStringLiteral("CITY OF SAN ISIDRO"));
+        // The column the program adds at a database's second connection.
+        m_session->exec("ALTER TABLE BOOKLETS ADD NEWFORMAT CHAR(5)");
         audittest::ensureAuditTrail(db());
         audittest::prepareAccount(db(), 2);
         audittest::issue(db(), "0001235", "DV-1", "PAYEE 1", "0001234");

@@ -85,14 +85,14 @@ private slots:
         issue(*c, "0001236", "DV-2", "PAYEE 2", "0001235");
 
         const QList<AuditRow> first = auditRows(*owner, "CHECKNUM = '0001235'");
-        QCOMPARE(first.size(), 3);   // the check and its voucher's two steps
+        QCOMPARE(first.size(), 2);   // the check, and its voucher paid with its number
         for (const AuditRow &r : first) {
             QCOMPARE(r.user, treasurer.name);
             QCOMPARE(r.workstation, QSysInfo::machineHostName());
             QCOMPARE(r.program, QStringLiteral("Paytrove"));
         }
         const QList<AuditRow> second = auditRows(*owner, "CHECKNUM = '0001236'");
-        QCOMPARE(second.size(), 3);
+        QCOMPARE(second.size(), 2);
         for (const AuditRow &r : second)
             QCOMPARE(r.user, clerk.name);
         // Without the program's names the client's host is recorded.
@@ -111,6 +111,7 @@ private slots:
                 QStringLiteral("DROP TRIGGER AUDIT_CHECKS"),
                 QStringLiteral("ALTER TRIGGER AUDIT_CHECKS INACTIVE"),
                 QStringLiteral("DELETE FROM AUDITCHAIN"),
+                QStringLiteral("SELECT GEN_ID(AUDITLOG_SEQ, -5) FROM RDB$DATABASE"),
             };
             for (const QString &sql : statements) {
                 try {
