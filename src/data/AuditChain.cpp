@@ -46,7 +46,7 @@ QByteArray linkHash(const QByteArray &previous, const fb::Query &row, int first)
 bool isConflict(const fb::Error &e)
 {
     const QString t = e.text().toLower();
-    return t.contains(QLatin1String("lock conflict")) || t.contains(QLatin1String("violation of primary"))
+    return e.isUniqueViolation() || e.isUpdateConflict() || t.contains(QLatin1String("lock conflict")) || t.contains(QLatin1String("violation of primary"))
         || t.contains(QLatin1String("violation of primary or unique key")) || t.contains(QLatin1String("deadlock"))
         || t.contains(QLatin1String("update conflicts"))
         || t.contains(QLatin1String("does not extend the audit chain"));   // another seal committed first

@@ -42,6 +42,9 @@ QStringList auditSchemaStatements();
 
 // Rights that PUBLIC gets on a table in the open (seed) mode: "ALL" but for the audit tables.
 QString publicRightsOn(const QString &table);
+// False for AUDITLOG_SEQ: an account that may use a sequence may also turn it back, and the trail's
+// numbers must only ever grow. Its triggers and AUDITLOG_LASTNUMBER have their own grants.
+bool publicUsesSequence(const QString &sequence);
 
 // Names the workstation and program of this attachment for the audit trail (kept by the server for
 // the attachment's life). Failures are ignored: a database without the trail has no use for them.

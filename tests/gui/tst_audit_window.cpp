@@ -41,8 +41,6 @@ private slots:
         m_session = std::make_unique<reportstest::MainSession>();
         m_session->open();
         data::Settings::write(data::settings::kHeader1, QStringLiteral("CITY OF SAN ISIDRO"));
-        // The column the program adds at a database's second connection.
-        m_session->exec("ALTER TABLE BOOKLETS ADD NEWFORMAT CHAR(5)");
         audittest::ensureAuditTrail(db());
         audittest::prepareAccount(db(), 2);
         audittest::issue(db(), "0001235", "DV-1", "PAYEE 1", "0001234");
