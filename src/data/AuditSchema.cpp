@@ -205,16 +205,6 @@ QStringList auditTriggerStatements(const AuditedTable &table)
 QStringList auditSchemaStatements()
 {
     QStringList s;
-    // On a database's first connection BOOKLETS is new and its NEWFORMAT comes only at the next one;
-    // the column is added here as that connection would leave it, so that its trigger covers it.
-    s << QStringLiteral(
-        "EXECUTE BLOCK AS\n"
-        "BEGIN\n"
-        "  IF (EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'BOOKLETS')\n"
-        "      AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'BOOKLETS'\n"
-        "                      AND RDB$FIELD_NAME = 'NEWFORMAT')) THEN\n"
-        "    EXECUTE STATEMENT 'ALTER TABLE BOOKLETS ADD NEWFORMAT CHAR(5)';\n"
-        "END");
     s << QStringLiteral("CREATE SEQUENCE AUDITLOG_SEQ");
     s << QStringLiteral(
         "CREATE TABLE AUDITLOG ("

@@ -191,7 +191,11 @@ inline QStringList schemaDifferences(fb::Database &db)
             diffs << QStringLiteral("no sequence %1").arg(latin(seq));
     }
     for (const QString &table : userTables(db)) {
-        if (publicPrivileges(db, table) != QLatin1String("DIRSU"))
+        // The audit trail is read by all, written by its triggers and extended by a seal only.
+        const QString expected = table == QLatin1String("AUDITLOG")     ? QStringLiteral("S")
+                                 : table == QLatin1String("AUDITCHAIN") ? QStringLiteral("IS")
+                                                                        : QStringLiteral("DIRSU");
+        if (publicPrivileges(db, table) != expected)
             diffs << QStringLiteral("PUBLIC holds '%1' on %2").arg(publicPrivileges(db, table), table);
     }
     return diffs;

@@ -61,7 +61,7 @@ private slots:
 
     void refusals()
     {
-        TestDatabase t(TestDatabase::FullSchema);
+        TestDatabase t(TestDatabase::BaseSchema);
         t.db().detach();
         QString out;
         QCOMPARE(runTool({"verify", t.path()}, &out), 3);

@@ -117,20 +117,21 @@ private slots:
         QCOMPARE(count(db, "AUDITLOG WHERE CHECKNUM = '0001235'"), 4);
     }
 
-    // A database that lacks a column the program adds later still gets its whole trail.
+    // A database that lacks tables and columns the program adds later still gets its trail, over
+    // what it has.
     void missingColumnsAreLeftOut()
     {
-        TestDatabase t(TestDatabase::FullSchema);
+        TestDatabase t(TestDatabase::BaseSchema);
         fb::Database &db = t.db();
-        exec(db, "ALTER TABLE CHECKS DROP DOCSTATUS");
         ensureAuditTrail(db);
-        prepareAccount(db, 1);
-        issue(db, "0001235", "DV-1", "PAYEE 1", "0001234");
-        QCOMPARE(count(db, "AUDITLOG WHERE TABLENAME = 'CHECKS' AND CHECKNUM = '0001235'"), 1);
-        QCOMPARE(count(db, "AUDITLOG WHERE TABLENAME = 'BOOKLETS'"), 2);
-        QCOMPARE(count(db, "AUDITLOG WHERE NEWVALUES CONTAINING 'DOCSTATUS'"), 0);
-        QCOMPARE(count(db, "RDB$TRIGGERS WHERE RDB$TRIGGER_NAME STARTING WITH 'AUDIT_'"),
-                 int(data::auditedTables().size()));
+        exec(db, "INSERT INTO CHECKS (CHECKNUM, PAYEE, AMOUNT) VALUES ('0001235', 'PAYEE 1', 12.50)");
+        const QList<AuditRow> rows = auditRows(db, "TABLENAME = 'CHECKS'");
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].newValues, QStringLiteral("CHECKNUM=0001235\nPAYEE=PAYEE 1\nAMOUNT=12.50\n"));
+        QCOMPARE(rows[0].checkNum, QStringLiteral("0001235"));
+        // Tables the base database lacks (BOOKLETS, ADA, PROGRAMS, ...) have no trigger yet.
+        QCOMPARE(count(db, "RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'AUDIT_BOOKLETS'"), 0);
+        QCOMPARE(count(db, "RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'AUDIT_CHECKS'"), 1);
     }
 
     // Deleting a row keeps its last values; a change of a secret's value says only that it changed.

@@ -186,7 +186,7 @@ private slots:
         QCOMPARE(listedEntries(), (QStringList{"Checks", "Bank Transactions"}));
         clickMenu("&File");
         QCOMPARE(menuLabel(), QStringLiteral("File"));
-        QCOMPARE(checkList()->count(), 14);
+        QCOMPARE(checkList()->count(), 15);
     }
 
     void gridClickSelectsTheRoleAndTicksItsEntries()
