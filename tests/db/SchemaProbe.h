@@ -1,5 +1,7 @@
 #pragma once
+#include "data/AuditSchema.h"
 // What a database holds, read from its system tables: shared by the data-module tests.
+#include "data/SchemaUpgrade.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 #include <QStringList>
@@ -97,6 +99,29 @@ inline QString publicPrivileges(fb::Database &db, const QString &table)
     return letters;
 }
 
+// User sequences, and whether PUBLIC may use one (USAGE, privilege "G" on object type 14).
+inline QStringList userSequences(fb::Database &db)
+{
+    fb::Transaction tr(db);
+    tr.start();
+    fb::Query q(tr, QStringLiteral("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                                   "ORDER BY 1"));
+    QStringList names;
+    while (q.next())
+        names << q[0].toString();
+    return names;
+}
+
+inline bool publicMayUseSequence(fb::Database &db, const QString &sequence)
+{
+    fb::Transaction tr(db);
+    tr.start();
+    QList<fb::Value> r;
+    return fb::selectOne(tr, QStringLiteral("SELECT 1 FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'PUBLIC' "
+                                            "AND RDB$RELATION_NAME = ? AND RDB$OBJECT_TYPE = 14 AND RDB$PRIVILEGE = 'G'"),
+                         {sequence}, r);
+}
+
 inline QString latin(const char *text) { return QString::fromLatin1(text); }
 
 struct Column {
@@ -190,6 +215,7 @@ inline QStringList schemaDifferences(fb::Database &db)
         if (!sequenceExists(db, latin(seq)))
             diffs << QStringLiteral("no sequence %1").arg(latin(seq));
     }
+    // Every table and sequence is covered by the grants.
     for (const QString &table : userTables(db)) {
         // The audit trail is read by all, written by its triggers and extended by a seal only.
         const QString expected = table == QLatin1String("AUDITLOG")     ? QStringLiteral("S")
@@ -197,6 +223,12 @@ inline QStringList schemaDifferences(fb::Database &db)
                                                                         : QStringLiteral("DIRSU");
         if (publicPrivileges(db, table) != expected)
             diffs << QStringLiteral("PUBLIC holds '%1' on %2").arg(publicPrivileges(db, table), table);
+    }
+    for (const QString &sequence : userSequences(db)) {
+        // But the audit trail's numbers, which only its triggers draw.
+        const bool expected = data::publicUsesSequence(sequence);
+        if (publicMayUseSequence(db, sequence) != expected)
+            diffs << QStringLiteral("PUBLIC %1 sequence %2").arg(expected ? "may not use" : "may use", sequence);
     }
     return diffs;
 }
