@@ -1,6 +1,6 @@
 #pragma once
-#include "data/AuditSchema.h"
 // What a database holds, read from its system tables: shared by the data-module tests.
+#include "data/AuditSchema.h"
 #include "data/SchemaUpgrade.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
