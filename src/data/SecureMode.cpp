@@ -174,6 +174,12 @@ void applySecureGrants(fb::Database &db)
         }
         tr.execute(QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO ROLE %2, ROLE %3").arg(s, treasurer, clerk));
     }
+    // The last number of the audit trail, which a seal reads: the treasurer's role seals.
+    if (!names(tr, QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES "
+                                  "WHERE RDB$PROCEDURE_NAME = 'AUDITLOG_LASTNUMBER'")).isEmpty()) {
+        tryExecute(tr, QStringLiteral("REVOKE EXECUTE ON PROCEDURE AUDITLOG_LASTNUMBER FROM PUBLIC"));
+        tr.execute(QStringLiteral("GRANT EXECUTE ON PROCEDURE AUDITLOG_LASTNUMBER TO ROLE %1").arg(treasurer));
+    }
     for (const QString &user : names(tr, QStringLiteral("SELECT TRIM(USERID) FROM USERS ORDER BY 1")))
         grantRoleOfUser(tr, user);
     config::write(tr, QString::fromLatin1(kSecureModeParam), QStringLiteral("Y"));
