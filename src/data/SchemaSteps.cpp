@@ -1,6 +1,7 @@
 #include "data/SchemaSteps.h"
 #include "data/AuditSchema.h"
 #include "data/Config.h"
+#include "data/ReconciliationSchema.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 
@@ -47,6 +48,7 @@ const QList<SchemaStep> &schemaSteps()
             QStringLiteral("ALTER TABLE USERS ADD CONSTRAINT PK_USERS PRIMARY KEY (USERID)"),
         }},
         {3, QStringLiteral("audit trail"), auditSchemaStatements()},
+        {4, QStringLiteral("bank reconciliation"), reconciliationSchemaStatements()},
     };
     return steps;
 }
