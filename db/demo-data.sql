@@ -34,7 +34,7 @@ INSERT INTO COSTCENTER (CENTERCODE, NAME) VALUES ('8751', 'Office of the Municip
 
 -- Roles: each map is lines of main-menu entry captions, each line ended by a carriage return and a
 -- line feed. ADMIN has every entry, CLERK everything but the administration entries of "File",
--- VIEWER the reports. SYSDBA needs no USERS row and sees every entry.
+-- VIEWER (the auditor) the reports and the audit trail. SYSDBA needs no USERS row and sees every entry.
 INSERT INTO ROLES (ROLECODE, ROLEMAP) VALUES ('ADMIN',
   'Banks/Accounts' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Check Booklets' || ASCII_CHAR(13) || ASCII_CHAR(10)
@@ -47,6 +47,7 @@ INSERT INTO ROLES (ROLECODE, ROLEMAP) VALUES ('ADMIN',
   || 'Map' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Database Backup' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Database Restore' || ASCII_CHAR(13) || ASCII_CHAR(10)
+  || 'Audit Trail' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Exit' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Checks' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Bank Transactions' || ASCII_CHAR(13) || ASCII_CHAR(10)
@@ -84,6 +85,7 @@ INSERT INTO ROLES (ROLECODE, ROLEMAP) VALUES ('CLERK',
   || 'About' || ASCII_CHAR(13) || ASCII_CHAR(10));
 INSERT INTO ROLES (ROLECODE, ROLEMAP) VALUES ('VIEWER',
   'Exit' || ASCII_CHAR(13) || ASCII_CHAR(10)
+  || 'Audit Trail' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Report of Checks Issued' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Report of ADA Issued' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Withholding Tax' || ASCII_CHAR(13) || ASCII_CHAR(10)

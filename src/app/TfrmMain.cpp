@@ -14,6 +14,7 @@
 #include "checks/TfrmADA.h"
 #include "checks/TfrmCheckWriter.h"
 #include "reports/TfrmAdaIssued.h"
+#include "reports/TfrmAuditTrail.h"
 #include "reports/TfrmCheckRegister.h"
 #include "reports/TfrmLedger.h"
 #include "reports/TfrmRCI.h"
@@ -49,6 +50,7 @@ const MenuDef kFullMenu[] = {
       {"N2", "-"},
       {"DatabaseB1", "Database Backup"},
       {"DatabaseRestore1", "Database Restore"},
+      {"AuditTrail1", "Audit Trail"},
       {"N3", "-"},
       {"Exit1", "E&xit"}}},
     {"Transactions1", "Transactions",
@@ -156,6 +158,8 @@ void TfrmMain::createWindows()
                   lazyWindow<QWidget>([this, &db] { return new admin::TfrmBackup(db, this); }));
     showOnTrigger(QStringLiteral("DatabaseRestore1"),
                   lazyWindow<QWidget>([this] { return new admin::TfrmRestore(m_dm, this); }));
+    showOnTrigger(QStringLiteral("AuditTrail1"),
+                  lazyWindow<QWidget>([this, &db] { return new reports::TfrmAuditTrail(db, this); }));
     // Reconciling and importing take the entries of the user's role: auditors see the window only.
     auto reconWindow = lazyWindow<QWidget>([this, &db] {
         return new recon::TfrmBankRecon(db, [this] {

@@ -1,5 +1,6 @@
 #include "data/SchemaSteps.h"
 #include "data/AdaSchema.h"
+#include "data/AuditSchema.h"
 #include "data/Config.h"
 #include "data/ReconciliationSchema.h"
 #include "fb/Statement.h"
@@ -48,6 +49,7 @@ const QList<SchemaStep> &schemaSteps()
             QStringLiteral("ALTER TABLE USERS ADD CONSTRAINT PK_USERS PRIMARY KEY (USERID)"),
         }},
         {2, QStringLiteral("ADA cancellation and responsibility center"), adaSchemaStatements()},
+        {3, QStringLiteral("audit trail"), auditSchemaStatements()},
         {4, QStringLiteral("bank reconciliation"), reconciliationSchemaStatements()},
     };
     return steps;

@@ -1,5 +1,6 @@
 #include "data/SchemaUpgrade.h"
 #include "data/AdaSchema.h"
+#include "data/AuditSchema.h"
 #include "data/SchemaSteps.h"
 #include "fb/Statement.h"
 #include <ibase.h>
@@ -253,7 +254,7 @@ int runUpgradeLevels(fb::Transaction &tr, int level)
 
 const QStringList &appendOnlyTables()
 {
-    static const QStringList tables = {QStringLiteral("AUDITLOG")};
+    static const QStringList tables = {QStringLiteral("AUDITLOG"), QStringLiteral("AUDITCHAIN")};
     return tables;
 }
 
@@ -275,13 +276,13 @@ void grantAllToPublic(fb::Transaction &tr)
             sequences << q[0].toString();
     }
     for (const QString &table : tables) {
-        // A trail that every account may read and add to, but never change.
-        const QString rights = appendOnlyTables().contains(table) ? QStringLiteral("SELECT, INSERT")
-                                                                  : QStringLiteral("ALL");
-        tryExecute(tr, QStringLiteral("GRANT %1 ON %2 TO PUBLIC").arg(rights, quotedIdentifier(table)));
+        // The audit trail: read by every account, written by its triggers, extended by a seal.
+        tryExecute(tr, QStringLiteral("GRANT %1 ON %2 TO PUBLIC").arg(publicRightsOn(table), quotedIdentifier(table)));
     }
-    for (const QString &sequence : sequences)
-        tryExecute(tr, QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO PUBLIC").arg(quotedIdentifier(sequence)));
+    for (const QString &sequence : sequences) {
+        if (publicUsesSequence(sequence))
+            tryExecute(tr, QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO PUBLIC").arg(quotedIdentifier(sequence)));
+    }
 }
 
 } // namespace data

@@ -50,11 +50,12 @@ void runConnectionStatements(fb::Transaction &tr, const QStringList &statements)
 int runUpgradeLevels(fb::Transaction &tr, int level);
 
 // Tables that no account but the owner may change or delete from (the audit trail): the grants
-// give PUBLIC only SELECT and INSERT on them.
+// give PUBLIC only the rights of publicRightsOn() (data/AuditSchema.h) on them: SELECT on AUDITLOG
+// (its triggers insert), SELECT and INSERT on AUDITCHAIN.
 const QStringList &appendOnlyTables();
 
-// Grants all rights on every user table (SELECT and INSERT on the append-only ones) and the usage
-// of every sequence to PUBLIC. Failures of single grants are ignored (an account may not own the
+// Grants all rights on every user table (those of publicRightsOn() on the append-only ones) and
+// the usage of every sequence but the audit trail's (publicUsesSequence()) to PUBLIC. Failures of single grants are ignored (an account may not own the
 // object); a failure to list the tables is raised.
 void grantAllToPublic(fb::Transaction &tr);
 

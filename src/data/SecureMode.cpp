@@ -1,4 +1,5 @@
 #include "data/SecureMode.h"
+#include "data/AuditSchema.h"
 #include "data/Config.h"
 #include "data/SchemaUpgrade.h"
 #include "fb/Statement.h"
@@ -153,8 +154,10 @@ void applySecureGrants(fb::Database &db)
             tryExecute(tr, QStringLiteral("REVOKE INSERT, UPDATE, DELETE ON %1 FROM ROLE %2").arg(t, r));
         tr.execute(QStringLiteral("GRANT SELECT ON %1 TO ROLE %2, ROLE %3, ROLE %4").arg(t, treasurer, clerk, auditor));
         if (appendOnlyTables().contains(table)) {
-            tryExecute(tr, QStringLiteral("REVOKE UPDATE, DELETE ON %1 FROM ROLE %2").arg(t, treasurer));
-            tr.execute(QStringLiteral("GRANT INSERT ON %1 TO ROLE %2, ROLE %3").arg(t, treasurer, clerk));
+            // The audit trail: its triggers write AUDITLOG; the treasurer's logout extends the chain.
+            tryExecute(tr, QStringLiteral("REVOKE INSERT, UPDATE, DELETE ON %1 FROM ROLE %2").arg(t, treasurer));
+            if (publicRightsOn(table).contains(QLatin1String("INSERT")))
+                tr.execute(QStringLiteral("GRANT INSERT ON %1 TO ROLE %2").arg(t, treasurer));
         } else if (treasurerOnlyTables().contains(table)) {
             tr.execute(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON %1 TO ROLE %2").arg(t, treasurer));
         } else {
@@ -164,7 +167,18 @@ void applySecureGrants(fb::Database &db)
     for (const QString &sequence : sequences) {
         const QString s = quoted(sequence);
         tryExecute(tr, QStringLiteral("REVOKE USAGE ON SEQUENCE %1 FROM PUBLIC").arg(s));
+        if (!publicUsesSequence(sequence)) {   // the audit trail's numbers only grow
+            tryExecute(tr, QStringLiteral("REVOKE USAGE ON SEQUENCE %1 FROM ROLE %2").arg(s, treasurer));
+            tryExecute(tr, QStringLiteral("REVOKE USAGE ON SEQUENCE %1 FROM ROLE %2").arg(s, clerk));
+            continue;
+        }
         tr.execute(QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO ROLE %2, ROLE %3").arg(s, treasurer, clerk));
+    }
+    // The last number of the audit trail, which a seal reads: the treasurer's role seals.
+    if (!names(tr, QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES "
+                                  "WHERE RDB$PROCEDURE_NAME = 'AUDITLOG_LASTNUMBER'")).isEmpty()) {
+        tryExecute(tr, QStringLiteral("REVOKE EXECUTE ON PROCEDURE AUDITLOG_LASTNUMBER FROM PUBLIC"));
+        tr.execute(QStringLiteral("GRANT EXECUTE ON PROCEDURE AUDITLOG_LASTNUMBER TO ROLE %1").arg(treasurer));
     }
     for (const QString &user : names(tr, QStringLiteral("SELECT TRIM(USERID) FROM USERS ORDER BY 1")))
         grantRoleOfUser(tr, user);

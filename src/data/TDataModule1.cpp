@@ -1,9 +1,12 @@
 #include "data/TDataModule1.h"
 #include "data/AdminPassword.h"
+#include "data/AuditChain.h"
+#include "data/AuditSchema.h"
 #include "data/SchemaSteps.h"
 #include "data/SecureMode.h"
 #include "data/SchemaUpgrade.h"
 #include "data/Settings.h"
+#include <QCoreApplication>
 
 namespace data {
 
@@ -39,8 +42,29 @@ void TDataModule1::setConnected(bool on)
         beforeConnect();
         open();
     } else {
+        sealAuditTrailAtLogout();
         closeConnection();
         afterDisconnect();
+    }
+}
+
+void TDataModule1::sealAuditTrailAtLogout()
+{
+    // The treasurer: the program role or the account of that name; the administrator as well.
+    const auto is = [](const QString &value, const char *name) {
+        return value.trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
+    if (!is(m_login.roleCode, "TREASURER") && !is(m_userId, "TREASURER") && !is(m_userId, "SYSDBA"))
+        return;
+    try {
+        fb::Transaction tr(m_database);
+        tr.start();
+        const bool present = hasAuditTrail(tr);
+        tr.commit();
+        if (present)
+            sealAuditTrail(m_database);
+    } catch (const fb::Error &) {
+        // The rows stay unsealed until the next seal; nothing may stop a logout.
     }
 }
 
@@ -79,6 +103,8 @@ void TDataModule1::open()
 {
     m_database.attach(m_databaseName, m_userId, m_password);
     attachWithGrantedRole();
+    // The audit trail records which workstation and program made each change.
+    identifyWorkstation(m_database, QCoreApplication::applicationName());
     afterConnect();
 }
 

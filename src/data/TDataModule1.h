@@ -77,7 +77,8 @@ public:
 
     bool connected() const { return m_database.isConnected(); }
     // true: before-connect step, open the database, after-connect steps. Throws fb::Error when the
-    // database cannot be opened; no step runs then. false: close, then the after-disconnect step.
+    // database cannot be opened; no step runs then. false: a treasurer's session seals the audit
+    // trail (data/AuditChain.h), then close, then the after-disconnect step.
     void setConnected(bool on);
     // After the connection was lost: drops it and opens the same database with the same account
     // again, then runs the after-connect steps; the windows keep what they show. When it cannot
@@ -111,6 +112,8 @@ private:
     void afterConnect();
     void closeConnection();
     void afterDisconnect();
+    // A treasurer's logout extends the audit trail's hash chain; failures are left to the next seal.
+    void sealAuditTrailAtLogout();
 
     const QStringList m_connectionStatements;
     fb::Database m_database;

@@ -1,5 +1,6 @@
 #pragma once
 // What a database holds, read from its system tables: shared by the data-module tests.
+#include "data/AuditSchema.h"
 #include "data/SchemaUpgrade.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
@@ -214,15 +215,20 @@ inline QStringList schemaDifferences(fb::Database &db)
         if (!sequenceExists(db, latin(seq)))
             diffs << QStringLiteral("no sequence %1").arg(latin(seq));
     }
-    // Every table and sequence is covered by the grants (the append-only trail: read and add only).
+    // Every table and sequence is covered by the grants.
     for (const QString &table : userTables(db)) {
-        const QString expected = data::appendOnlyTables().contains(table) ? QStringLiteral("IS") : QStringLiteral("DIRSU");
+        // The audit trail is read by all, written by its triggers and extended by a seal only.
+        const QString expected = table == QLatin1String("AUDITLOG")     ? QStringLiteral("S")
+                                 : table == QLatin1String("AUDITCHAIN") ? QStringLiteral("IS")
+                                                                        : QStringLiteral("DIRSU");
         if (publicPrivileges(db, table) != expected)
             diffs << QStringLiteral("PUBLIC holds '%1' on %2").arg(publicPrivileges(db, table), table);
     }
     for (const QString &sequence : userSequences(db)) {
-        if (!publicMayUseSequence(db, sequence))
-            diffs << QStringLiteral("PUBLIC may not use sequence %1").arg(sequence);
+        // But the audit trail's numbers, which only its triggers draw.
+        const bool expected = data::publicUsesSequence(sequence);
+        if (publicMayUseSequence(db, sequence) != expected)
+            diffs << QStringLiteral("PUBLIC %1 sequence %2").arg(expected ? "may not use" : "may use", sequence);
     }
     return diffs;
 }

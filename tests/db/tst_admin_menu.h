@@ -10,7 +10,7 @@
 inline const QList<QStringList> kFullMenuEntries = {
     {"File", "Banks/Accounts", "Check Booklets", "Responsibility Centers", "-", "Configuration",
      "Change Treasurer's Password", "User Admin", "Users", "Map", "-", "Database Backup",
-     "Database Restore", "-", "E&xit"},
+     "Database Restore", "Audit Trail", "-", "E&xit"},
     {"Transactions", "Checks", "Bank Transactions"},
     {"Reports", "Report of Checks Issued", "Withholding Tax", "Release Report", "Unreleased Checks",
      "Accountable Forms Inventory", "Expenditures per Responsibility Center", "Bank Cash Book",

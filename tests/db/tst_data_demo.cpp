@@ -14,7 +14,8 @@ namespace {
 // Second-level entries of the full main menu, captions without "&".
 const QStringList kFileAdministration = {
     QStringLiteral("Configuration"), QStringLiteral("Change Treasurer's Password"), QStringLiteral("User Admin"),
-    QStringLiteral("Users"), QStringLiteral("Map"), QStringLiteral("Database Backup"), QStringLiteral("Database Restore")};
+    QStringLiteral("Users"), QStringLiteral("Map"), QStringLiteral("Database Backup"), QStringLiteral("Database Restore"),
+    QStringLiteral("Audit Trail")};
 const QStringList kFileOther = {QStringLiteral("Banks/Accounts"), QStringLiteral("Check Booklets"),
                                 QStringLiteral("Responsibility Centers"), QStringLiteral("Exit")};
 const QStringList kTransactions = {QStringLiteral("Checks"), QStringLiteral("Bank Transactions"),
@@ -185,7 +186,9 @@ void TestDataDemo::rolesAndUsers()
         QVERIFY2(clerk.contains(entry), qPrintable(entry));
     const QStringList viewer = maps.value(QStringLiteral("VIEWER"));
     for (const QString &entry : viewer)
-        QVERIFY2(kReports.contains(entry) || entry == kAbout || entry == QLatin1String("Exit"), qPrintable(entry));
+        QVERIFY2(kReports.contains(entry) || entry == kAbout || entry == QLatin1String("Exit")
+                     || entry == QLatin1String("Audit Trail"), qPrintable(entry));
+    QVERIFY(viewer.contains(QStringLiteral("Audit Trail")));   // auditors read the audit trail
     for (const QString &entry : kReports)
         QVERIFY2(viewer.contains(entry), qPrintable(entry));
 

@@ -142,6 +142,15 @@ void TestSchemaSteps::everySequenceIsUsableByAStaffAccount()
     fb::Transaction tr(*clerk);
     tr.start();
     for (const QString &seq : sequences) {
+        if (seq == QLatin1String("AUDITLOG_SEQ")) {
+            // The audit trail's numbers must only grow: no account but the owner may use them.
+            try {
+                tr.nextValue(seq);
+                QFAIL("a staff account drew a number of the audit trail");
+            } catch (const fb::Error &) {
+            }
+            continue;
+        }
         try {
             tr.nextValue(seq);
         } catch (const fb::Error &e) {

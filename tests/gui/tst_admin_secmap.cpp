@@ -169,7 +169,8 @@ private slots:
         QCOMPARE(listedEntries(),
                  (QStringList{"Banks/Accounts", "Check Booklets", "Responsibility Centers", "[x] -",
                               "Configuration", "Change Treasurer's Password", "User Admin", "[x] Users",
-                              "[x] Map", "[x] -", "Database Backup", "Database Restore", "[x] -", "Exit"}));
+                              "[x] Map", "[x] -", "Database Backup", "Database Restore", "Audit Trail", "[x] -",
+                              "Exit"}));
     }
 
     void menuBarRebuiltEachTime()
@@ -185,7 +186,7 @@ private slots:
         QCOMPARE(listedEntries(), (QStringList{"Checks", "Bank Transactions"}));
         clickMenu("&File");
         QCOMPARE(menuLabel(), QStringLiteral("File"));
-        QCOMPARE(checkList()->count(), 14);
+        QCOMPARE(checkList()->count(), 15);
     }
 
     void gridClickSelectsTheRoleAndTicksItsEntries()

@@ -187,7 +187,7 @@ private slots:
                  (QStringList{
                      "File: Banks/Accounts, Check Booklets, Responsibility Centers, -, Configuration, "
                      "Change Treasurer's Password, User Admin, Users, Map, -, Database Backup, "
-                     "Database Restore, -, E&xit",
+                     "Database Restore, Audit Trail, -, E&xit",
                      "Transactions: Checks, Bank Transactions, Import Statement",
                      "Reports: Report of Checks Issued, Report of ADA Issued, Withholding Tax, Release Report, "
                      "Unreleased Checks, "

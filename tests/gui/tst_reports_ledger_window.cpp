@@ -154,6 +154,8 @@ private slots:
     // A book that cannot be read: the server's text, and the selection page stays.
     void failedBookStaysOnSelection()
     {
+        // The audit trail's trigger reads the column: it goes first.
+        bankingtest::exec(db(), QStringLiteral("DROP TRIGGER AUDIT_BANKTRANS"));
         bankingtest::exec(db(), QStringLiteral("ALTER TABLE BANKTRANS DROP REMARKS"));
         TfrmLedger *w = m_session->openEntry<TfrmLedger>("AccountLedger1");
         QVERIFY(w);

@@ -1,0 +1,91 @@
+// Issuing a check with the audit trail's triggers against issuing it without them: two embedded
+// databases at the full schema, one with the trail, each with an account that already holds 1,000
+// checks and a voucher for every check issued here. Checks are issued alternately on the two, one
+// transaction each, as the check window issues them (checks::issueCheck). Prints the medians per
+// check and their ratio (the goal: at most 1.20), with forced writes and without; asserts nothing.
+#include "BenchUtil.h"
+#include "../tests/db/tst_audit_fixture.h"
+#include <QCoreApplication>
+#include <QProcess>
+#include <cstdio>
+
+using namespace audittest;
+
+namespace {
+
+constexpr int kHistory = 1000;
+constexpr int kIssued = 300;
+
+void fill(fb::Database &db)
+{
+    addAccount(db, "LBP", "ACCT-1", "100", "90000000.00");
+    addBooklet(db, "ACCT-1", 1, "0000001", "0999999", QStringLiteral("%1").arg(kHistory, 7, 10, QLatin1Char('0')));
+    fb::Transaction tr(db);
+    tr.start();
+    const QString check = QStringLiteral("INSERT INTO CHECKS (CHECKNUM, BANKCODE, ACCTNUM, CHECKDATE, PAYEE, AMOUNT, STATUS, DVNUM) "
+                        "VALUES (?, 'LBP', 'ACCT-1', '2024-01-02', 'EARLIER PAYEE', 100, '', ?)");
+    for (int i = 1; i <= kHistory; ++i)
+        tr.execute(check, {QStringLiteral("%1").arg(i, 7, 10, QLatin1Char('0')), QStringLiteral("OLD-%1").arg(i)});
+    const QString dv = QStringLiteral("INSERT INTO DV (DVNUM, DVDATE, PAYEE, PARTICULARS, AMOUNT, TRANSTAXAMT, INCOMETAXAMT, RECOUP, "
+                     "RETENTION, BUSINESSTAX, OTHERS, STATUS, RESPCENTER) "
+                     "VALUES (?, '2024-03-01', ?, 'Payment of supplies', 1000, 0, 0, 0, 0, 0, 0, 'APPROVED', '1011')");
+    for (int i = 1; i <= kIssued; ++i)
+        tr.execute(dv, {QStringLiteral("DV-%1").arg(i), QStringLiteral("PAYEE %1").arg(i)});
+    tr.commit();
+}
+
+// One round on two fresh databases; with `async`, the engine's writes without waiting for the disk
+// (gfix -write async), which leaves the work of the engine itself.
+void round(bool async)
+{
+    TestDatabase plain(TestDatabase::FullSchema);
+    TestDatabase audited(TestDatabase::FullSchema);
+    ensureAuditTrail(audited.db());
+    fill(plain.db());
+    fill(audited.db());
+    if (async) {
+        for (TestDatabase *t : {&plain, &audited}) {
+            t->db().detach();
+            QProcess::execute(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), t->path()});
+            t->db().attach(t->path(), QStringLiteral("SYSDBA"), QString::fromLatin1(TestDatabase::kPassword));
+        }
+    }
+    data::identifyWorkstation(audited.db(), QStringLiteral("bench_audit"));
+
+    QList<double> plainMs, auditedMs;
+    for (int i = 1; i <= kIssued; ++i) {
+        const QString number = QStringLiteral("%1").arg(kHistory + i, 7, 10, QLatin1Char('0'));
+        const QString last = QStringLiteral("%1").arg(kHistory + i - 1, 7, 10, QLatin1Char('0'));
+        const QString dv = QStringLiteral("DV-%1").arg(i);
+        const QString payee = QStringLiteral("PAYEE %1").arg(i);
+        // Alternate which goes first, so that neither always meets a warmer cache.
+        const auto one = [&](fb::Database &db, QList<double> &times) {
+            times.append(bench::elapsedMs([&] { issue(db, number, dv, payee, last); }));
+        };
+        if (i % 2) {
+            one(plain.db(), plainMs);
+            one(audited.db(), auditedMs);
+        } else {
+            one(audited.db(), auditedMs);
+            one(plain.db(), plainMs);
+        }
+    }
+    const double p = bench::median(plainMs);
+    const double a = bench::median(auditedMs);
+    const qint64 rows = scalar(audited.db(), "SELECT COUNT(*) FROM AUDITLOG WHERE SEQNO > ?", {qint64(kHistory + 4)}).toInt64();
+    std::printf("%s\n", async ? "Writes not waited for (gfix -write async):" : "Forced writes (as a new database is made):");
+    std::printf("  issue a check without the audit trail: %8.3f ms\n", p);
+    std::printf("  issue a check with the audit trail:    %8.3f ms (%lld audit rows for %d checks)\n", a,
+                qlonglong(rows), kIssued);
+    std::printf("  ratio: %.3f (goal at most 1.20; medians of %d checks each)\n", a / p, kIssued);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    round(false);
+    round(true);
+    return 0;
+}
