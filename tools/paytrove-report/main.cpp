@@ -21,6 +21,7 @@
 #include "reports/MonthlyInventory.h"
 #include "reports/RciPrint.h"
 #include "reports/RciWorkbook.h"
+#include "reports/ReportCsv.h"
 #include "reports/UnreleasedChecks.h"
 #include "reports/WithholdingPrint.h"
 #include "reports/WithholdingTax.h"
@@ -130,46 +131,6 @@ QDate isoDate(const QString &text, const QString &option)
     if (!d.isValid())
         fail(QStringLiteral("--%1 needs a date as yyyy-mm-dd, not \"%2\"").arg(option, text));
     return d;
-}
-
-// One field of the CSV: amounts as plain decimals with a point, dates as yyyy-mm-dd (a check not
-// released has no release date: its stored zero date gives an empty field), quoted when needed.
-QString csvField(const ui::RowTableModel &model, int row, int column)
-{
-    const QVariant v = model.value(row, column);
-    QString text;
-    if (v.isNull()) {
-    } else if (v.userType() == qMetaTypeId<core::Money>()) {
-        text = v.value<core::Money>().toPlainString();
-    } else if (v.userType() == QMetaType::QDate || v.userType() == QMetaType::QDateTime) {
-        const QDate d = v.toDate();
-        text = d.isValid() && !core::isZeroDate(d) ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-    } else {
-        text = v.toString();
-    }
-    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n'))
-        || text.contains(QLatin1Char('\r')))
-        text = QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-    return text;
-}
-
-void writeCsv(const ui::RowTableModel &model, const QString &path)
-{
-    QStringList lines;
-    QStringList names;
-    for (const auto &c : model.columns())
-        names << c.name;
-    lines << names.join(QLatin1Char(','));
-    for (int r = 0; r < model.rowCount(); ++r) {
-        QStringList fields;
-        for (int c = 0; c < model.columnCount(); ++c)
-            fields << csvField(model, r, c);
-        lines << fields.join(QLatin1Char(','));
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0
-        || !file.commit())
-        fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
 }
 
 class Run {
@@ -334,7 +295,9 @@ Result Run::rci()
     const QString accountCaption = account();
     request.account = ui::splitAccountLine(accountCaption);
     request.basis = basis();
-    request.respCenter = value("center");
+    request.respCenter = value("center").trimmed();
+    if (isSet("center") && request.respCenter.isEmpty())
+        fail(QStringLiteral("--center needs a responsibility center code"));
 
     auto report = std::make_shared<RciReport>(generateChecksIssued(m_tr, request));
     Result r;
@@ -440,8 +403,9 @@ Result Run::checkRegister()
     r.totals = rowsAndTotal(reg->rows.size(), reg->total);
     r.templateName = kCheckRegisterTemplate;
     r.templateMissing = kCheckRegisterTemplateMissing;
-    r.fill = [reg, caption](sheet::Workbook &book, Progress &) {
-        writeCheckRegisterSheet(book.sheet(QStringLiteral("Sheet1")), *reg, caption);
+    const QString period = uiPeriod(p).caption;
+    r.fill = [reg, caption, period](sheet::Workbook &book, Progress &) {
+        writeCheckRegisterSheet(book.sheet(QStringLiteral("Sheet1")), *reg, caption, period);
     };
     return r;
 }
@@ -479,8 +443,9 @@ Result Run::inventory()
     using namespace reports;
     const PeriodChoice p = month();
     auto rows = std::make_shared<QList<InventoryRow>>();
+    auto uncovered = std::make_shared<QList<UncoveredCheck>>();
     try {
-        buildInventory(m_tr, p.year, p.month, *rows);
+        buildInventory(m_tr, p.year, p.month, *rows, uncovered.get());
     } catch (const InventoryError &e) {
         fail(QString::fromStdString(e.what()));
     }
@@ -488,12 +453,15 @@ Result Run::inventory()
     r.rows = std::make_unique<ui::RowTableModel>(inventoryColumns());
     fillInventoryModel(*r.rows, *rows);
     r.totals = QStringLiteral("%1 rows").arg(rows->size());
+    if (!uncovered->isEmpty())
+        r.totals += QStringLiteral(", %1").arg(uncoveredCaption(*uncovered).toLower());
     r.templateName = kInventoryTemplate;
     r.templateMissing = kInventoryTemplateMissing;
-    r.fill = [rows](sheet::Workbook &book, Progress &) {
+    const QString caption = uiPeriod(p).caption;
+    r.fill = [rows, uncovered, caption](sheet::Workbook &book, Progress &) {
         sheet::Worksheet &ws = book.sheet(QStringLiteral("Sheet1"));
         book.setActiveSheet(ws.index());
-        fillInventorySheet(ws, *rows);
+        fillInventorySheet(ws, *rows, *uncovered, caption);
     };
     return r;
 }
@@ -508,7 +476,12 @@ Result Run::expenditures()
     fillExpenditureModel(*r.rows, *rows);
     r.totals = rowsAndTotal(rows->size(), expenditureTotal(*rows));
     r.templateName = kExpendituresTemplate;
-    r.fill = [rows](sheet::Workbook &book, Progress &) { fillExpendituresSheet(book.activeSheet(), *rows); };
+    const QString caption = uiPeriod(p).caption;
+    r.fill = [rows, caption](sheet::Workbook &book, Progress &) {
+        const ExpendituresFill fill = fillExpendituresSheet(book.activeSheet(), *rows, caption);
+        if (!fill.leftOut.isEmpty())
+            note(expendituresLeftOutMessage(fill));
+    };
     return r;
 }
 
@@ -563,8 +536,9 @@ int run(QGuiApplication &app)
         opt("layout", "rci --pdf: portrait (default), landscape or register", "LAYOUT"),
         opt("pdf", "write the printed report as a PDF", "FILE"),
         opt("xlsx", "write the workbook, filled from the report's template", "FILE"),
-        opt("csv", "write the rows as CSV: a header line of field names, amounts as 1234.50, dates as "
-                   "yyyy-mm-dd", "FILE"),
+        opt("csv", "write the rows as CSV: the window's columns under their field names, amounts as 1234.50, "
+                   "dates as yyyy-mm-dd, blank where the window is blank; a text beginning with = + - @ gets a "
+                   "leading apostrophe", "FILE"),
         opt("settings", "the settings file (header lines, RCI footer); default: Paytrove.ini beside this program",
             "FILE"),
         opt("templates", "the templates folder; default: templates beside this program", "DIR"),
@@ -608,8 +582,11 @@ int run(QGuiApplication &app)
     const QString xlsxTemplate = parser.isSet(QStringLiteral("xlsx")) ? templatePath(parser, result) : QString();
 
     Progress progress;
-    if (parser.isSet(QStringLiteral("csv")))
-        writeCsv(*result.rows, parser.value(QStringLiteral("csv")));
+    if (parser.isSet(QStringLiteral("csv"))) {
+        QString error;
+        if (!reports::writeCsv(*result.rows, parser.value(QStringLiteral("csv")), &error))
+            fail(error);
+    }
     if (parser.isSet(QStringLiteral("pdf"))) {
         const print::Report printed = result.printed();
         const QList<print::Page> pages = print::layout(printed);

@@ -1,0 +1,80 @@
+#include "reports/ReportCsv.h"
+#include "core/Dates.h"
+#include "core/Money.h"
+#include "ui/RowTableModel.h"
+#include <QDate>
+#include <QSaveFile>
+
+namespace reports {
+
+namespace {
+
+bool startsLikeAFormula(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.front();
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@')
+           || c == QLatin1Char('\t') || c == QLatin1Char('\r');
+}
+
+QString quoted(QString text)
+{
+    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n'))
+        || text.contains(QLatin1Char('\r')))
+        text = QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return text;
+}
+
+} // namespace
+
+QString csvField(const ui::RowTableModel &model, int row, int column)
+{
+    using Kind = ui::RowTableModel::Kind;
+    const QVariant v = model.value(row, column);
+    const ui::RowTableModel::Column &c = model.column(column);
+    // Blank where the window is blank.
+    if (v.isNull() || model.text(row, column).trimmed().isEmpty())
+        return {};
+    QString text;
+    if (v.userType() == qMetaTypeId<core::Money>()) {
+        text = v.value<core::Money>().toPlainString();
+    } else if (v.userType() == QMetaType::QDate || v.userType() == QMetaType::QDateTime) {
+        const QDate d = v.toDate();
+        text = d.isValid() && !core::isZeroDate(d) ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    } else {
+        text = v.toString();
+        if (c.kind == Kind::Text && startsLikeAFormula(text))
+            text.prepend(QLatin1Char('\''));
+    }
+    return quoted(text);
+}
+
+QString csvText(const ui::RowTableModel &model)
+{
+    QStringList lines;
+    QStringList names;
+    for (const auto &c : model.columns())
+        names << quoted(c.name);
+    lines << names.join(QLatin1Char(','));
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QStringList fields;
+        for (int c = 0; c < model.columnCount(); ++c)
+            fields << csvField(model, r, c);
+        lines << fields.join(QLatin1Char(','));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+bool writeCsv(const ui::RowTableModel &model, const QString &path, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(csvText(model).toUtf8()) < 0 || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace reports
