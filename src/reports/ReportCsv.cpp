@@ -4,6 +4,7 @@
 #include "ui/RowTableModel.h"
 #include <QDate>
 #include <QSaveFile>
+#include <QStringList>
 
 namespace reports {
 
@@ -30,9 +31,7 @@ QString quoted(QString text)
 
 QString csvField(const ui::RowTableModel &model, int row, int column)
 {
-    using Kind = ui::RowTableModel::Kind;
     const QVariant v = model.value(row, column);
-    const ui::RowTableModel::Column &c = model.column(column);
     // Blank where the window is blank.
     if (v.isNull() || model.text(row, column).trimmed().isEmpty())
         return {};
@@ -44,13 +43,13 @@ QString csvField(const ui::RowTableModel &model, int row, int column)
         text = d.isValid() && !core::isZeroDate(d) ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
     } else {
         text = v.toString();
-        if (c.kind == Kind::Text && startsLikeAFormula(text))
+        if (model.column(column).kind == ui::RowTableModel::Kind::Text && startsLikeAFormula(text))
             text.prepend(QLatin1Char('\''));
     }
     return quoted(text);
 }
 
-QString csvText(const ui::RowTableModel &model)
+QByteArray csvText(const ui::RowTableModel &model)
 {
     QStringList lines;
     QStringList names;
@@ -63,18 +62,15 @@ QString csvText(const ui::RowTableModel &model)
             fields << csvField(model, r, c);
         lines << fields.join(QLatin1Char(','));
     }
-    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
 }
 
-bool writeCsv(const ui::RowTableModel &model, const QString &path, QString *error)
+QString writeCsv(const ui::RowTableModel &model, const QString &path)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(csvText(model).toUtf8()) < 0 || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    if (!file.open(QIODevice::WriteOnly) || file.write(csvText(model)) < 0 || !file.commit())
+        return QStringLiteral("%1: %2").arg(path, file.errorString());
+    return {};
 }
 
 } // namespace reports

@@ -9,6 +9,7 @@
 #include "fb/Database.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include "sheet/Workbook.h"
 #include "tst_report_tool_run.h"
 #include <QDir>
 #include <QFile>
@@ -453,10 +454,19 @@ void TestReportsMonth::mends()
             QVERIFY2(keys.contains(key), qPrintable(key));
         QCOMPARE(money(sheet.value(266).value(4)), csvSum(readCsv(csvPath), QStringLiteral("Amount")));
     } else if (mend.startsWith(QLatin1String("inventory"))) {
-        const ToolRun run = runTool(QStringList{"inventory"} + common() + QStringList{"--month", "2026-11", "--csv", csvPath});
+        const QString xlsx = file(QStringLiteral("mend-inventory.xlsx"));
+        const ToolRun run = runTool(QStringList{"inventory"} + common()
+                                    + QStringList{"--month", "2026-11", "--xlsx", xlsx, "--csv", csvPath});
         QVERIFY2(run.status == 0, qPrintable(run.err));
-        QVERIFY2(run.out.contains(QStringLiteral("checks in no booklet: %1").arg(m_summary.uncoveredChecks.size())),
-                 qPrintable(run.out));
+        sheet::Workbook book = sheet::Workbook::open(xlsx);
+        const sheet::Worksheet &ws = book.sheet(QStringLiteral("Sheet1"));
+        int at = 0;
+        for (int row = 8; row <= ws.lastRow() && !at; ++row)
+            if (ws.text(row, 1) == QLatin1String("Checks in no booklet"))
+                at = row;
+        QVERIFY(at > 0);
+        QCOMPARE(ws.text(at, 2), QString::number(m_summary.uncoveredChecks.size()));
+        QCOMPARE(ws.lastRow(), at + int(m_summary.uncoveredChecks.size()));
     } else if (mend.startsWith(QLatin1String("per center"))) {
         const ToolRun run = runTool(QStringList{"rci"} + common()
                                     + QStringList{"--account", accountA(), "--month", "2026-11", "--center", "",
