@@ -466,7 +466,13 @@ void TestReportsMonth::mends()
                 at = row;
         QVERIFY(at > 0);
         QCOMPARE(ws.text(at, 2), QString::number(m_summary.uncoveredChecks.size()));
-        QCOMPARE(ws.lastRow(), at + int(m_summary.uncoveredChecks.size()));
+        QStringList listed;
+        for (int row = at + 1; !ws.text(row, 4).isEmpty(); ++row)
+            listed << ws.text(row, 4);
+        QStringList wanted = m_summary.uncoveredChecks;
+        listed.sort();
+        wanted.sort();
+        QCOMPARE(listed, wanted);
     } else if (mend.startsWith(QLatin1String("per center"))) {
         const ToolRun run = runTool(QStringList{"rci"} + common()
                                     + QStringList{"--account", accountA(), "--month", "2026-11", "--center", "",

@@ -29,7 +29,7 @@ using reporttooltest::runTool;
 namespace {
 
 // A window's total label as an amount ("    1,234.50" → 1234.50).
-core::Money shownAmount(const QWidget &w, const char *label)
+core::Money shownAmount(QWidget &w, const char *label)
 {
     return core::Money::parse(text(w, label).trimmed()).value_or(core::Money::fromCents(-1));
 }
