@@ -22,12 +22,29 @@ const QString kGrantSequences = QStringLiteral(
     "    EXECUTE STATEMENT 'GRANT USAGE ON SEQUENCE \"' || REPLACE(SEQ, '\"', '\"\"') || '\" TO PUBLIC'; "
     "END");
 
+const QString kDropUsersKey = QStringLiteral(
+    "EXECUTE BLOCK AS "
+    "DECLARE VARIABLE C VARCHAR(63); "
+    "BEGIN "
+    "  SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS "
+    "    WHERE RDB$RELATION_NAME = 'USERS' AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' INTO :C; "
+    "  IF (C IS NOT NULL) THEN "
+    "    EXECUTE STATEMENT 'ALTER TABLE USERS DROP CONSTRAINT \"' || REPLACE(C, '\"', '\"\"') || '\"'; "
+    "END");
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
 {
     static const QList<SchemaStep> steps = {
-        {1, QStringLiteral("usage of every sequence"), {kGrantSequences}},
+        {1, QStringLiteral("usage of every sequence; user ids as long as the server's"), {
+            kGrantSequences,
+            // The server's account names have up to 31 characters. The server does not widen a key's
+            // column: the key is dropped (whatever its name) and made again.
+            kDropUsersKey,
+            QStringLiteral("ALTER TABLE USERS ALTER USERID TYPE CHAR(31)"),
+            QStringLiteral("ALTER TABLE USERS ADD CONSTRAINT PK_USERS PRIMARY KEY (USERID)"),
+        }},
     };
     return steps;
 }

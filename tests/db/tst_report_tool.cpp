@@ -144,6 +144,18 @@ Expected expected(fb::Transaction &tr, const QString &report)
     return e;
 }
 
+// The lines of stderr but the progress lines a slow run writes once a second ("writing ...",
+// "saving the workbook").
+QStringList failureLines(const QString &err)
+{
+    QStringList lines;
+    for (const QString &line : err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!line.startsWith(QStringLiteral("paytrove-report: writing "))
+            && !line.startsWith(QStringLiteral("paytrove-report: saving ")))
+            lines << line;
+    return lines;
+}
+
 QString pdfText(const QString &pdf)
 {
     QProcess p;
@@ -472,7 +484,7 @@ void TestReportTool::monthEndWritesEveryReport()
     const ToolRun run = runTool(QStringList{QStringLiteral("month")} + common()
                                 + QStringList{QStringLiteral("--month"), QStringLiteral("2026-12"), QStringLiteral("--out"), out});
     QVERIFY2(run.status == 0, qPrintable(run.err));
-    QCOMPARE(run.err, QString());
+    QCOMPARE(failureLines(run.err), QStringList());
     QStringList accounts;
     {
         const std::unique_ptr<fb::Database> db = attach();
@@ -535,7 +547,7 @@ void TestReportTool::monthEndNamesTheFailedReport()
                                 + QStringList{QStringLiteral("--month"), QStringLiteral("2026-12"), QStringLiteral("--out"),
                                               out, QStringLiteral("--templates"), templates.path()});
     QCOMPARE(run.status, 1);
-    const QStringList lines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines = failureLines(run.err);
     QVERIFY(!lines.isEmpty());
     for (const QString &line : lines) {
         QVERIFY2(line.startsWith(QStringLiteral("paytrove-report: register ")), qPrintable(line));
