@@ -511,7 +511,15 @@ void TestReportTool::monthEndWritesEveryReport()
             QVERIFY2(rows >= 0, qPrintable(csvName));
             for (const QString &suffix : suffixes) {
                 const QString name = cat::monthEndFileName(e, account, 2026, 12, suffix);
-                QVERIFY2(QFileInfo(QDir(out).filePath(name)).size() > 0, qPrintable(name));
+                const QString path = QDir(out).filePath(name);
+                QVERIFY2(QFileInfo(path).size() > 0, qPrintable(name));
+                if (suffix == QLatin1String("xlsx")) {
+                    QVERIFY2(sheet::Workbook::open(path).sheetCount() > 0, qPrintable(name));   // reads back
+                } else if (suffix == QLatin1String("pdf")) {
+                    QFile pdf(path);
+                    QVERIFY(pdf.open(QIODevice::ReadOnly));
+                    QVERIFY2(pdf.read(5) == "%PDF-", qPrintable(name));
+                }
                 QVERIFY2(index.contains(QStringLiteral(">%1</a></td><td>%2</td>").arg(name).arg(rows)), qPrintable(name));
                 ++files;
             }

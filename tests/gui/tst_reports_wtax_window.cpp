@@ -80,6 +80,9 @@ private slots:
         QCOMPARE(text(w, "lblTotalI15"), QStringLiteral("0.00"));
         QCOMPARE(text(w, "lblGrandTotal"), QStringLiteral("80.55"));
         QCOMPARE(child<QLabel>(w, "lblTotalT5")->accessibleName(), QStringLiteral("Total 5% VT"));
+        // At the window's size every column shows whole and within the window.
+        QCOMPARE(cutColumns(grid), QStringList());
+        QVERIFY(columnsWithinGrid(grid));
 
         trigger(w, "btnPrint");
         QCOMPARE(print::PrintOutput::requests().size(), 1);
