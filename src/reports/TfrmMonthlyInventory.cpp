@@ -90,7 +90,7 @@ TfrmMonthlyInventory::TfrmMonthlyInventory(fb::Database &db, QWidget *parent)
     m_ui->layReport->addLayout(totals);
     m_uncoveredCaption = new QLabel(m_ui->tsReport);
     m_uncoveredCaption->setObjectName(QStringLiteral("lblUncovered"));
-    m_uncoveredCaption->setAccessibleName(QStringLiteral("Checks in no booklet"));
+    ui::describeValue(m_uncoveredCaption, QStringLiteral("Checks in no booklet"));
     m_ui->layReport->addWidget(m_uncoveredCaption);
     m_uncoveredList = new QListWidget(m_ui->tsReport);
     m_uncoveredList->setObjectName(QStringLiteral("lstUncovered"));

@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(text(w, "lblTotalRecvQty"), QStringLiteral("100"));
         QCOMPARE(text(w, "lblTotalIssuedQty"), QStringLiteral("16"));
         QCOMPARE(text(w, "lblTotalEndQty"), QStringLiteral("184"));
-        QCOMPARE(child<QLabel>(w, "lblTotalIssuedQty")->accessibleName(), QStringLiteral("Total quantity issued"));
+        QCOMPARE(child<QLabel>(w, "lblTotalIssuedQty")->accessibleDescription(), QStringLiteral("Total quantity issued"));
         QCOMPARE(text(w, "lblUncovered"), QStringLiteral("Checks in no booklet: 1"));
         auto *uncovered = child<QListWidget>(w, "lstUncovered");
         QCOMPARE(uncovered->count(), 1);

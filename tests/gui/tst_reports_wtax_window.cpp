@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(text(w, "lblTotalI10"), QStringLiteral("0.30"));
         QCOMPARE(text(w, "lblTotalI15"), QStringLiteral("0.00"));
         QCOMPARE(text(w, "lblGrandTotal"), QStringLiteral("80.55"));
-        QCOMPARE(child<QLabel>(w, "lblTotalT5")->accessibleName(), QStringLiteral("Total 5% VT"));
+        QCOMPARE(child<QLabel>(w, "lblTotalT5")->accessibleDescription(), QStringLiteral("Total 5% VT"));
         // At the window's size every column shows whole and within the window.
         QCOMPARE(cutColumns(grid), QStringList());
         QVERIFY(columnsWithinGrid(grid));
