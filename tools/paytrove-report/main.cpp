@@ -28,6 +28,7 @@
 #include "sheet/Workbook.h"
 #include "ui/ReportSelection.h"
 #include "ui/RowTableModel.h"
+#include "core/Installation.h"
 #include <QCommandLineParser>
 #include <QDateTime>
 #include <QDir>
@@ -542,6 +543,7 @@ int run(QGuiApplication &app)
         "database or the settings file. Exit status 0 on success, 1 on any failure (one line on "
         "stderr). The rows and totals are summarised on stdout."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("report"),
                                  QStringLiteral("rci, wtax, cashbook, register, unreleased, releases, inventory or expenditures"));
     parser.addPositionalArgument(QStringLiteral("database"), QStringLiteral("database path or host:/path"));
@@ -565,9 +567,11 @@ int run(QGuiApplication &app)
         opt("xlsx", "write the workbook, filled from the report's template", "FILE"),
         opt("csv", "write the rows as CSV: a header line of field names, amounts as 1234.50, dates as "
                    "yyyy-mm-dd", "FILE"),
-        opt("settings", "the settings file (header lines, RCI footer); default: Paytrove.ini beside this program",
+        opt("settings", "the settings file (header lines, RCI footer); default: Paytrove.ini beside this program "
+            "(installed from the package: the user's ~/.config/paytrove/Paytrove.ini)",
             "FILE"),
-        opt("templates", "the templates folder; default: templates beside this program", "DIR"),
+        opt("templates", "the templates folder; default: templates beside this program (installed from the "
+            "package: /usr/share/paytrove/templates)", "DIR"),
     });
     if (!parser.parse(app.arguments()))
         fail(parser.errorText());
@@ -593,6 +597,9 @@ int run(QGuiApplication &app)
         if (!QFileInfo(file).isFile())
             fail(QStringLiteral("the settings file %1 does not exist").arg(file));
         data::Settings::setFileOverride(file);
+    } else if (core::installation::isPackaged()) {   // the user's own Paytrove settings
+        data::Settings::setFileOverride(QFileInfo(data::Settings::userFilePath()).absolutePath()
+                                        + QStringLiteral("/Paytrove.ini"));
     } else {
         data::Settings::setFileOverride(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Paytrove.ini")));
     }
@@ -649,6 +656,7 @@ int main(int argc, char *argv[])
     });
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(kProgram);
+    QCoreApplication::setApplicationVersion(core::installation::versionLine());
     try {
         return run(app);
     } catch (const Failure &f) {
