@@ -579,6 +579,11 @@ int run(QGuiApplication &app)
         std::fputs(qPrintable(parser.helpText()), stdout);
         return 0;
     }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                    qPrintable(QCoreApplication::applicationVersion()));
+        return 0;
+    }
     const QStringList args = parser.positionalArguments();
     if (args.size() != 2)
         fail(QStringLiteral("give the report and the database (see --help)"));
