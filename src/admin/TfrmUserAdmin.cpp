@@ -43,6 +43,25 @@ QString TfrmUserAdmin::serverName(const QString &databaseName)
     return databaseName.left(colon);
 }
 
+QString TfrmUserAdmin::userIdProblem(const QString &userId)
+{
+    if (userId.size() > kMaxUserIdLength)
+        return QStringLiteral("The user ID \"%1\" is %2 characters long; at most %3 are allowed.")
+            .arg(userId).arg(userId.size()).arg(kMaxUserIdLength);
+    const auto letter = [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); };
+    for (qsizetype i = 0; i < userId.size(); ++i) {
+        const QChar c = userId.at(i);
+        const bool ok = letter(c) || (i > 0 && ((c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                                                || c == QLatin1Char('_') || c == QLatin1Char('$')));
+        if (ok)
+            continue;
+        const QString shown = c == QLatin1Char(' ') ? QStringLiteral("a blank") : QStringLiteral("\"%1\"").arg(c);
+        return QStringLiteral("The user ID \"%1\" cannot be used: it has %2. A user ID begins with a letter "
+                              "and holds only letters A to Z, digits, \"_\" and \"$\".").arg(userId, shown);
+    }
+    return {};
+}
+
 void TfrmUserAdmin::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -166,6 +185,14 @@ void TfrmUserAdmin::btnPerformClick()
         return;
     }
     const bool add = m_ui->rbAdd->isChecked();
+    if (add) {
+        const QString problem = userIdProblem(user);
+        if (!problem.isEmpty()) {
+            ui::MessageBox::message(this, problem);
+            m_ui->edtUser->setFocus();
+            return;
+        }
+    }
     try {
         if (add)
             m_service.addUser(user, password);

@@ -26,6 +26,13 @@ public:
     // second character (a drive letter), else the text before the first colon.
     static QString serverName(const QString &databaseName);
 
+    // The longest user id: the server's limit, which the program's users table holds too.
+    static constexpr int kMaxUserIdLength = 31;
+    // What is wrong with a user id for a new account (and its row in the program's users table),
+    // or an empty text when nothing is: at most kMaxUserIdLength characters, a letter first, then
+    // letters A to Z, digits, "_" and "$" (a blank would end the name at the server).
+    static QString userIdProblem(const QString &userId);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -1,4 +1,5 @@
 #include "admin/TfrmUsers.h"
+#include "admin/TfrmUserAdmin.h"
 #include "ui_TfrmUsers.h"
 #include "core/Text.h"
 #include "fb/Statement.h"
@@ -163,14 +164,24 @@ int TfrmUsers::rowOfUser(const QString &userId) const
     return -1;
 }
 
-// Nothing is checked here: the database's constraints refuse a duplicate user id, or an empty one
-// (sent as no value), and their error is shown. After a failure the record stays open as typed.
+// A new user id must be one the server accepts (TfrmUserAdmin::userIdProblem); otherwise the
+// database's constraints refuse a duplicate user id, or an empty one (sent as no value), and their
+// error is shown. After a failure the record stays open as typed.
 void TfrmUsers::btnSaveClick()
 {
     const QString userId = userIdText();
     const QString fullName = core::trimmed(m_ui->edtFullname->text());
     const QString role = core::trimmed(m_ui->edtRole->text());
     if (m_mode == kAdd) {
+        // An id no server account can have would give a user who can never log in.
+        if (!userId.isEmpty()) {
+            const QString problem = TfrmUserAdmin::userIdProblem(userId);
+            if (!problem.isEmpty()) {
+                ui::MessageBox::message(this, problem);
+                m_ui->edtUserID->setFocus();
+                return;
+            }
+        }
         if (!ui::runTransaction(this, m_tr, [&] {
                 m_tr.execute(QStringLiteral("INSERT INTO USERS (USERID, FULLNAME, ROLECODE) VALUES (?, ?, ?)"),
                              {userId.isEmpty() ? fb::Param() : fb::Param(userId), fullName, role});

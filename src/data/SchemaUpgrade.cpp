@@ -1,5 +1,7 @@
 #include "data/SchemaUpgrade.h"
+#include "data/SchemaSteps.h"
 #include "fb/Statement.h"
+#include <ibase.h>
 #include "fb/Transaction.h"
 
 namespace data {
@@ -31,6 +33,26 @@ bool tryExecute(fb::Transaction &tr, const QString &sql)
         return true;
     } catch (const fb::Error &) {
         return false;
+    }
+}
+
+// Runs a level's statement: true when done, false when its change was in place already. Any
+// other failure stops the upgrade.
+bool executeLevelStatement(fb::Transaction &tr, const QString &sql)
+{
+    try {
+        tr.execute(sql);
+        return true;
+    } catch (const fb::Error &e) {
+        if (alreadyInPlace(e))
+            return false;
+        if (e.isConnectionLost())
+            throw;
+        if (e.hasCode(isc_no_priv))
+            throw SchemaStepError(kNeedsAdministrator + QStringLiteral("\n\nThe server said: ") + e.text());
+        throw SchemaStepError(QStringLiteral("The database could not be brought up to date; nothing was changed, "
+                                             "and it is tried again at the next login.\n\nThe server said: ")
+                              + e.text());
     }
 }
 
@@ -165,6 +187,33 @@ const QList<UpgradeLevel> &upgradeLevels()
     return levels;
 }
 
+int lastUpgradeLevel()
+{
+    return upgradeLevels().last().number;
+}
+
+bool alreadyInPlace(const fb::Error &e)
+{
+    if (e.hasCode(isc_no_priv) || !e.hasCode(isc_no_meta_update))
+        return false;
+    // Codes of the server's messages that have no name in the client's header.
+    constexpr long kConstraintDoesNotExist = 336068738L;   // "CONSTRAINT x does not exist."
+    constexpr long kSequenceExists = 336068862L;           // "Sequence x already exists"
+    static const long inPlace[] = {
+        isc_dyn_dup_table,            // "Table x already exists"
+        isc_dyn_dup_index,            // "Index x already exists"
+        kSequenceExists,
+        isc_dyn_char_fld_too_small,   // "New size specified for column x must be at least n characters."
+        isc_dyn_column_does_not_exist,
+        kConstraintDoesNotExist,
+    };
+    for (long c : inPlace)
+        if (e.hasCode(c))
+            return true;
+    // A column that exists: the server's unique key on the table's fields refuses a second one.
+    return e.hasCode(isc_unique_key_violation) && e.text().contains(QLatin1String("RDB$RELATION_FIELDS"));
+}
+
 void runConnectionStatements(fb::Transaction &tr, const QStringList &statements)
 {
     for (const QString &sql : statements)
@@ -182,7 +231,7 @@ int runUpgradeLevels(fb::Transaction &tr, int level)
             tr.execute(QStringLiteral("SAVEPOINT ") + kLevelSavepoint);
         bool done = true;
         for (const QString &sql : step.statements) {
-            if (tryExecute(tr, sql))
+            if (executeLevelStatement(tr, sql))
                 continue;
             if (step.onFailure == UpgradeLevel::OnFailure::Continue)
                 continue;
@@ -199,16 +248,37 @@ int runUpgradeLevels(fb::Transaction &tr, int level)
     return recorded;
 }
 
+const QStringList &appendOnlyTables()
+{
+    static const QStringList tables = {QStringLiteral("AUDITLOG")};
+    return tables;
+}
+
 void grantAllToPublic(fb::Transaction &tr)
 {
     QStringList tables;
-    fb::Query q(tr, QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS "
-                                   "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL "
-                                   "ORDER BY RDB$RELATION_NAME"));
-    while (q.next())
-        tables << q[0].toString();
-    for (const QString &table : tables)
-        tryExecute(tr, QStringLiteral("GRANT ALL ON %1 TO PUBLIC").arg(quotedIdentifier(table)));
+    {
+        fb::Query q(tr, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                                       "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL "
+                                       "ORDER BY RDB$RELATION_NAME"));
+        while (q.next())
+            tables << q[0].toString();
+    }
+    QStringList sequences;
+    {
+        fb::Query q(tr, QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
+                                       "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY RDB$GENERATOR_NAME"));
+        while (q.next())
+            sequences << q[0].toString();
+    }
+    for (const QString &table : tables) {
+        // A trail that every account may read and add to, but never change.
+        const QString rights = appendOnlyTables().contains(table) ? QStringLiteral("SELECT, INSERT")
+                                                                  : QStringLiteral("ALL");
+        tryExecute(tr, QStringLiteral("GRANT %1 ON %2 TO PUBLIC").arg(rights, quotedIdentifier(table)));
+    }
+    for (const QString &sequence : sequences)
+        tryExecute(tr, QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO PUBLIC").arg(quotedIdentifier(sequence)));
 }
 
 } // namespace data

@@ -2,7 +2,7 @@
 #include <QList>
 #include <QStringList>
 
-namespace fb { class Transaction; }
+namespace fb { class Error; class Transaction; }
 
 namespace data {
 
@@ -30,6 +30,13 @@ struct UpgradeLevel {
 
 // Levels 1 to 7, ascending.
 const QList<UpgradeLevel> &upgradeLevels();
+// The number of the last level (7).
+int lastUpgradeLevel();
+
+// True when a failed schema statement failed only because its change is in place already: the
+// table, column, index or sequence exists, the column is already as wide, the constraint to drop
+// is gone. Any other failure (a missing right above all) is not.
+bool alreadyInPlace(const fb::Error &e);
 
 void runConnectionStatements(fb::Transaction &tr, const QStringList &statements);
 
@@ -37,10 +44,18 @@ void runConnectionStatements(fb::Transaction &tr, const QStringList &statements)
 // the number of the last level that counted as done (unchanged when none did). A level that stops
 // unrecorded does not hold back later levels, which then record a higher number, so it is never
 // tried again from this workstation.
+// A statement that fails for a reason other than alreadyInPlace() (typically a login without the
+// rights to change the schema) stops the whole upgrade: SchemaStepError(kNeedsAdministrator) is
+// thrown and the caller rolls the transaction back, so nothing is half-done or recorded.
 int runUpgradeLevels(fb::Transaction &tr, int level);
 
-// Grants all rights on every user table to PUBLIC. Failures of single grants are ignored (an
-// account may not own the table); a failure to list the tables is raised.
+// Tables that no account but the owner may change or delete from (the audit trail): the grants
+// give PUBLIC only SELECT and INSERT on them.
+const QStringList &appendOnlyTables();
+
+// Grants all rights on every user table (SELECT and INSERT on the append-only ones) and the usage
+// of every sequence to PUBLIC. Failures of single grants are ignored (an account may not own the
+// object); a failure to list the tables is raised.
 void grantAllToPublic(fb::Transaction &tr);
 
 } // namespace data

@@ -1,5 +1,6 @@
 #include "data/TDataModule1.h"
 #include "data/AdminPassword.h"
+#include "data/SchemaSteps.h"
 #include "data/SchemaUpgrade.h"
 #include "data/Settings.h"
 
@@ -108,9 +109,31 @@ void TDataModule1::afterConnect()
             }
         }
         runConnectionStatements(tr, m_connectionStatements);
-        newLevel = runUpgradeLevels(tr, level);
-        grantAllToPublic(tr);
+        // A database that records one of the project's own steps went through every level
+        // already: the administrator brought it there.
+        int databaseStep = 0;
+        if (level < lastUpgradeLevel()) {
+            try {
+                databaseStep = recordedSchemaStep(tr);
+            } catch (const fb::Error &e) {
+                if (e.isConnectionLost())
+                    throw;
+                // A database the account may not read yet: the levels tell what is missing.
+            }
+        }
+        if (databaseStep > 0)
+            newLevel = lastUpgradeLevel();
+        else
+            newLevel = runUpgradeLevels(tr, level);
         tr.commit();
+    } catch (const SchemaStepError &e) {
+        // An upgrade this account may not make: nothing of it is kept, nothing is recorded.
+        try {
+            tr.rollback();
+        } catch (const fb::Error &) {
+        }
+        emit connectionStepsFailed(e.text());
+        return;
     } catch (const fb::Error &e) {
         try {
             tr.rollback();
@@ -127,6 +150,31 @@ void TDataModule1::afterConnect()
             // A read-only settings file leaves the level as it was: the levels run again next time.
         }
     }
+
+    // The project's own steps, each in a transaction of its own, then the grants (which cover
+    // what the steps created).
+    QString stepFailure;
+    try {
+        runSchemaSteps(m_database);
+    } catch (const SchemaStepError &e) {
+        stepFailure = e.text();
+    } catch (const fb::Error &e) {
+        stepFailure = e.text();
+    }
+    try {
+        tr.start();
+        grantAllToPublic(tr);
+        tr.commit();
+    } catch (const fb::Error &e) {
+        try {
+            tr.rollback();
+        } catch (const fb::Error &) {
+        }
+        if (stepFailure.isEmpty())
+            stepFailure = e.text();
+    }
+    if (!stepFailure.isEmpty())
+        emit connectionStepsFailed(stepFailure);
 }
 
 void TDataModule1::closeConnection()

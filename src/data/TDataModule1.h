@@ -23,10 +23,17 @@
 //      accepts any), store the administrator password ("BACKUPHASHXE4"); failures ignored; a
 //      password that WIN1252 cannot hold is not stored and adminPasswordNotStored() says so;
 //   5. the program's connection statements (a parameter of the data module), failures ignored;
-//   6. the numbered upgrade levels above the recorded one;
-//   7. grants of every user table to PUBLIC;
-//   8. commit; then the new upgrade level is written to the settings file.
-// A failure in steps 3 to 8 rolls the shared transaction back, leaves the connection open and is
+//   6. the numbered upgrade levels above the recorded one (skipped, and the last level recorded,
+//      when the database records one of the project's own schema steps: it went through them);
+//      a statement that fails for any reason but its change being in place already stops the
+//      upgrade: all of steps 5 and 6 is rolled back, nothing is recorded, and the user hears
+//      that the administrator must log in once (kNeedsAdministrator);
+//   7. commit; then the new upgrade level is written to the settings file;
+//   8. the project's own schema steps (SchemaSteps.h), each in its own transaction, only for an
+//      account with the rights; a staff login to a database behind them is told to have the
+//      administrator log in once;
+//   9. the grants (every user table and sequence to PUBLIC) in a transaction of their own.
+// A failure in steps 3 to 9 rolls back what it was doing, leaves the connection open and is
 // reported by connectionStepsFailed(text).
 namespace data {
 

@@ -44,6 +44,19 @@ bool hasNetworkError(const intptr_t *v)
     return false;
 }
 
+QList<long> errorCodes(const intptr_t *v)
+{
+    QList<long> codes;
+    if (!v)
+        return codes;
+    while (*v != isc_arg_end) {
+        if (v[0] == isc_arg_gds)
+            codes << long(v[1]);
+        v += v[0] == isc_arg_cstring ? 3 : 2;
+    }
+    return codes;
+}
+
 } // namespace
 
 void raise(const Firebird::FbException &e)
@@ -55,7 +68,7 @@ void raise(const Firebird::FbException &e)
     long code = 0;
     if (v && v[0] == isc_arg_gds)
         code = long(v[1]);
-    throw Error(QString::fromLocal8Bit(buf).trimmed(), code, v && hasNetworkError(v));
+    throw Error(QString::fromLocal8Bit(buf).trimmed(), code, v && hasNetworkError(v), errorCodes(v));
 }
 
 QString decode(const char *bytes, qsizetype size)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <stdexcept>
 
@@ -8,10 +9,14 @@ namespace fb {
 // message as the status vector formats it; code() is the first ISC error code (0 when none).
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString &text, long code = 0, bool connectionLost = false)
-        : std::runtime_error(text.toStdString()), m_text(text), m_code(code), m_connectionLost(connectionLost) {}
+    explicit Error(const QString &text, long code = 0, bool connectionLost = false, QList<long> codes = {})
+        : std::runtime_error(text.toStdString()), m_text(text), m_code(code), m_connectionLost(connectionLost),
+          m_codes(std::move(codes)) {}
     const QString &text() const { return m_text; }
     long code() const { return m_code; }
+    // Every ISC error code of the status vector, in order (the first is code()).
+    const QList<long> &codes() const { return m_codes; }
+    bool hasCode(long c) const { return m_code == c || m_codes.contains(c); }
     // True when the failure is a violation of a primary key or unique constraint.
     bool isUniqueViolation() const;
     // True when the connection to the server is gone (the server stopped or restarted, the network
@@ -25,6 +30,7 @@ private:
     QString m_text;
     long m_code;
     bool m_connectionLost;
+    QList<long> m_codes;
 };
 
 } // namespace fb

@@ -1,5 +1,6 @@
 #pragma once
 // What a database holds, read from its system tables: shared by the data-module tests.
+#include "data/SchemaUpgrade.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 #include <QStringList>
@@ -97,6 +98,29 @@ inline QString publicPrivileges(fb::Database &db, const QString &table)
     return letters;
 }
 
+// User sequences, and whether PUBLIC may use one (USAGE, privilege "G" on object type 14).
+inline QStringList userSequences(fb::Database &db)
+{
+    fb::Transaction tr(db);
+    tr.start();
+    fb::Query q(tr, QStringLiteral("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                                   "ORDER BY 1"));
+    QStringList names;
+    while (q.next())
+        names << q[0].toString();
+    return names;
+}
+
+inline bool publicMayUseSequence(fb::Database &db, const QString &sequence)
+{
+    fb::Transaction tr(db);
+    tr.start();
+    QList<fb::Value> r;
+    return fb::selectOne(tr, QStringLiteral("SELECT 1 FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'PUBLIC' "
+                                            "AND RDB$RELATION_NAME = ? AND RDB$OBJECT_TYPE = 14 AND RDB$PRIVILEGE = 'G'"),
+                         {sequence}, r);
+}
+
 inline QString latin(const char *text) { return QString::fromLatin1(text); }
 
 struct Column {
@@ -190,9 +214,15 @@ inline QStringList schemaDifferences(fb::Database &db)
         if (!sequenceExists(db, latin(seq)))
             diffs << QStringLiteral("no sequence %1").arg(latin(seq));
     }
+    // Every table and sequence is covered by the grants (the append-only trail: read and add only).
     for (const QString &table : userTables(db)) {
-        if (publicPrivileges(db, table) != QLatin1String("DIRSU"))
+        const QString expected = data::appendOnlyTables().contains(table) ? QStringLiteral("IS") : QStringLiteral("DIRSU");
+        if (publicPrivileges(db, table) != expected)
             diffs << QStringLiteral("PUBLIC holds '%1' on %2").arg(publicPrivileges(db, table), table);
+    }
+    for (const QString &sequence : userSequences(db)) {
+        if (!publicMayUseSequence(db, sequence))
+            diffs << QStringLiteral("PUBLIC may not use sequence %1").arg(sequence);
     }
     return diffs;
 }

@@ -250,7 +250,8 @@ void TestDataConnection::openFailureRaisesAndRunsNoStep()
 
 void TestDataConnection::stepFailureIsReportedAndRolledBack()
 {
-    TestDatabase t;
+    // Up to date already, so that the account's lack of rights to change the schema stops nothing.
+    TestDatabase t(TestDatabase::FullSchema);
     {
         // A commit trigger that refuses the commit of one account's transactions.
         fb::Transaction tr(t.db());

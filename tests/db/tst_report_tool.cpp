@@ -3,6 +3,7 @@
 #include "core/Dates.h"
 #include "data/DatabaseSetup.h"
 #include "release/Releases.h"
+#include "reports/catalogue/MonthEnd.h"
 #include "reports/CashBook.h"
 #include "reports/CheckRegister.h"
 #include "reports/ChecksIssued.h"
@@ -16,6 +17,7 @@
 #include "ui/ReportSelection.h"
 #include "ui/RowTableModel.h"
 #include "WorkbookCheck.h"
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -159,6 +161,9 @@ private slots:
     void nothingIsWritten();
     void badChoicesFail_data();
     void badChoicesFail();
+    void helpListsTheCatalogue();
+    void monthEndWritesEveryReport();
+    void monthEndNamesTheFailedReport();
 
 private:
     QString database() const { return m_dir.filePath(QStringLiteral("demo.fdb")); }
@@ -436,6 +441,110 @@ void TestReportTool::badChoicesFail()
         QCOMPARE(run.err.trimmed(), line);
     QCOMPARE(run.out, QString());
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("bad.csv"))));
+}
+
+// --help lists every report of the catalogue with its choices.
+void TestReportTool::helpListsTheCatalogue()
+{
+    const ToolRun run = runTool({QStringLiteral("--help")});
+    QCOMPARE(run.status, 0);
+    for (const reports::catalogue::Entry &e : reports::catalogue::entries()) {
+        QVERIFY2(e.helpLine().contains(e.choicesHelp()), qPrintable(e.helpLine()));
+        QVERIFY2(run.out.contains(e.helpLine() + QLatin1Char('\n')), qPrintable(e.name + QStringLiteral(" not listed:\n") + run.out));
+    }
+    QVERIFY(run.out.contains(QStringLiteral("\n  releases      --month | --day | --from/--to")));
+    QVERIFY(run.out.contains(QStringLiteral("(CSV only)\n")));
+    QVERIFY(run.out.contains(QStringLiteral("month DATABASE --month YYYY-MM --out DIR")));
+}
+
+// The month-end run writes each report of the catalogue for every account as the single runs do,
+// and the index lists each file with its rows.
+void TestReportTool::monthEndWritesEveryReport()
+{
+    namespace cat = reports::catalogue;
+    const QString out = file(QStringLiteral("month-end"));
+    const ToolRun run = runTool(QStringList{QStringLiteral("month")} + common()
+                                + QStringList{QStringLiteral("--month"), QStringLiteral("2026-12"), QStringLiteral("--out"), out});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(run.err, QString());
+    QStringList accounts;
+    {
+        const std::unique_ptr<fb::Database> db = attach();
+        fb::Transaction tr(*db);
+        tr.start();
+        accounts = ui::accountLines(tr);
+    }
+    QVERIFY(accounts.size() >= 2);
+    QFile indexFile(QDir(out).filePath(QStringLiteral("index.html")));
+    QVERIFY(indexFile.open(QIODevice::ReadOnly));
+    const QString index = QString::fromUtf8(indexFile.readAll());
+
+    int files = 0;
+    for (const cat::Entry &e : cat::entries()) {
+        const QStringList each = e.has(cat::Choice::Account) ? accounts : QStringList{QString()};
+        for (const QString &account : each) {
+            QStringList suffixes{QStringLiteral("csv")};
+            if (e.printed)
+                suffixes << QStringLiteral("pdf");
+            if (e.hasWorkbook())
+                suffixes << QStringLiteral("xlsx");
+            const QString csvName = cat::monthEndFileName(e, account, 2026, 12, QStringLiteral("csv"));
+            const int rows = readCsv(QDir(out).filePath(csvName)).size() - 1;
+            QVERIFY2(rows >= 0, qPrintable(csvName));
+            for (const QString &suffix : suffixes) {
+                const QString name = cat::monthEndFileName(e, account, 2026, 12, suffix);
+                QVERIFY2(QFileInfo(QDir(out).filePath(name)).size() > 0, qPrintable(name));
+                QVERIFY2(index.contains(QStringLiteral(">%1</a></td><td>%2</td>").arg(name).arg(rows)), qPrintable(name));
+                ++files;
+            }
+        }
+    }
+    QCOMPARE(QDir(out).entryList(QDir::Files).size(), files + 1);
+
+    // One account's Report of Checks Issued is the single run's, rows and summary.
+    const QString single = file(QStringLiteral("single-rci.csv"));
+    const ToolRun one = runTool(QStringList{QStringLiteral("rci")} + common()
+                                + QStringList{QStringLiteral("--account"), kAccount, QStringLiteral("--month"),
+                                              QStringLiteral("2026-12"), QStringLiteral("--csv"), single});
+    QVERIFY2(one.status == 0, qPrintable(one.err));
+    QVERIFY(run.out.contains(QStringLiteral("rci %1: %2\n").arg(kAccount, one.out.trimmed())));
+    const QString monthCsv = QDir(out).filePath(cat::monthEndFileName(*cat::find(QStringLiteral("rci")), kAccount, 2026, 12,
+                                                                      QStringLiteral("csv")));
+    QCOMPARE(readCsv(monthCsv), readCsv(single));
+    QVERIFY(readCsv(single).size() > 3);
+}
+
+// A report whose template is missing is named on stderr and in the index; the rest is written.
+void TestReportTool::monthEndNamesTheFailedReport()
+{
+    namespace cat = reports::catalogue;
+    QDir templates(file(QStringLiteral("some-templates")));
+    QVERIFY(templates.mkpath(QStringLiteral(".")));
+    const QDir built(QStringLiteral(PAYTROVE_BINARY_DIR "/templates"));
+    for (const QString &name : built.entryList({QStringLiteral("*.xlsx")}, QDir::Files))
+        if (name != QLatin1String("check register.xlsx"))
+            QVERIFY(QFile::copy(built.filePath(name), templates.filePath(name)));
+    const QString out = file(QStringLiteral("month-end-failed"));
+    const ToolRun run = runTool(QStringList{QStringLiteral("month")} + common()
+                                + QStringList{QStringLiteral("--month"), QStringLiteral("2026-12"), QStringLiteral("--out"),
+                                              out, QStringLiteral("--templates"), templates.path()});
+    QCOMPARE(run.status, 1);
+    const QStringList lines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    for (const QString &line : lines) {
+        QVERIFY2(line.startsWith(QStringLiteral("paytrove-report: register ")), qPrintable(line));
+        QVERIFY2(line.contains(QStringLiteral("(workbook): Check Register Template is missing.")), qPrintable(line));
+    }
+    QVERIFY(run.err.contains(
+        QStringLiteral("paytrove-report: register %1 (workbook): Check Register Template is missing.").arg(kAccount)));
+    const cat::Entry &reg = *cat::find(QStringLiteral("register"));
+    QVERIFY(QFileInfo::exists(QDir(out).filePath(cat::monthEndFileName(reg, kAccount, 2026, 12, QStringLiteral("csv")))));
+    QVERIFY(!QFileInfo::exists(QDir(out).filePath(cat::monthEndFileName(reg, kAccount, 2026, 12, QStringLiteral("xlsx")))));
+    const cat::Entry &rci = *cat::find(QStringLiteral("rci"));
+    QVERIFY(QFileInfo(QDir(out).filePath(cat::monthEndFileName(rci, kAccount, 2026, 12, QStringLiteral("xlsx")))).size() > 0);
+    QFile index(QDir(out).filePath(QStringLiteral("index.html")));
+    QVERIFY(index.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(index.readAll()).contains(QStringLiteral("Check Register Template is missing.")));
 }
 
 QTEST_GUILESS_MAIN(TestReportTool)

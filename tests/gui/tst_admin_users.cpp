@@ -166,13 +166,13 @@ private slots:
         QVERIFY(!edit("edtUserID")->isReadOnly());
         QVERIFY(edit("edtUserID")->text().isEmpty());
 
-        // Typed letters become upper case; the fields take at most 12, 50 and 12 characters.
-        QTest::keyClicks(edit("edtUserID"), "bookkeeper-annex");
+        // Typed letters become upper case; the fields take at most 31, 50 and 12 characters.
+        QTest::keyClicks(edit("edtUserID"), "bookkeeper-of-the-municipal-annex");
         QTest::keyClicks(edit("edtFullname"), "ana reyes-pe");
         QKeyEvent enye(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ñ"));
         QApplication::sendEvent(edit("edtFullname"), &enye);
         QTest::keyClicks(edit("edtFullname"), "a");
-        QCOMPARE(edit("edtUserID")->text(), QStringLiteral("BOOKKEEPER-A"));
+        QCOMPARE(edit("edtUserID")->text(), QStringLiteral("BOOKKEEPER-OF-THE-MUNICIPAL-ANN"));
         QCOMPARE(edit("edtFullname")->text(), QStringLiteral("ANA REYES-PEÑA"));
         QCOMPARE(edit("edtFullname")->maxLength(), 50);
         QCOMPARE(edit("edtRole")->maxLength(), 12);
@@ -315,6 +315,32 @@ private slots:
         QCOMPARE(TestSeams::calls().size(), 1);
         QCOMPARE(storedUsers(m_data->db()).size(), 4);
         QCOMPARE(currentUser(), QStringLiteral("NEWCLERK"));
+    }
+
+    // An id that no server account can have is refused with what is wrong, before anything is stored.
+    void userIdTheServerRefusesIsNamed_data()
+    {
+        QTest::addColumn<QString>("userId");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("blank") << "two words" << "it has a blank";
+        QTest::newRow("hyphen") << "bookkeeper-a" << "it has \"-\"";
+        QTest::newRow("digit first") << "2CLERK" << "it has \"2\"";
+    }
+    void userIdTheServerRefusesIsNamed()
+    {
+        QFETCH(QString, userId);
+        QFETCH(QString, problem);
+        const QStringList before = storedUsers(m_data->db());
+        run("btnAdd");
+        QTest::keyClicks(edit("edtUserID"), userId);
+        QTest::keyClicks(edit("edtFullname"), "someone else");
+        run("btnSave");
+        QCOMPARE(TestSeams::calls().size(), 1);
+        QCOMPARE(TestSeams::calls().first().kind, QStringLiteral("message"));
+        QVERIFY2(TestSeams::calls().first().text.contains(problem), qPrintable(TestSeams::calls().first().text));
+        QCOMPARE(storedUsers(m_data->db()), before);
+        QCOMPARE(page(), QStringLiteral("tsSubsidiary"));
+        QCOMPARE(edit("edtUserID")->text(), userId.toUpper());
     }
 
     void lostConnectionShowsTheServerText()

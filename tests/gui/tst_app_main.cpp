@@ -138,8 +138,9 @@ private slots:
     {
         TestSeams::reset();
         QFile::remove(iniPath());
-        m_database = std::make_unique<TestDatabase>();
-        {   // as after the owner's first login: every account may use every table
+        // As after the owner's first login: the schema up to date, every account may use every table.
+        m_database = std::make_unique<TestDatabase>(TestDatabase::FullSchema);
+        {
             fb::Transaction tr(m_database->db());
             tr.start();
             data::grantAllToPublic(tr);

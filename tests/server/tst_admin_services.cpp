@@ -209,6 +209,38 @@ private slots:
         QCOMPARE(currentPage(w), QStringLiteral("tsLogin"));
     }
 
+    // A new account's id is checked before anything is created: a blank would cut it at the server.
+    void userIdsAreCheckedBeforeAnythingIsCreated()
+    {
+        admin::TfrmUserAdmin w(m_dm->IBDatabase1());
+        w.show();
+        login(w, kSysdba, ServerDatabase::sysdbaPassword());
+        const QString first = uniqueUser().toUpper();
+        m_users << first;
+        const struct { QString typed; QString problem; } cases[] = {
+            {first + QStringLiteral(" WORDS"), QStringLiteral("it has a blank")},
+            {first + QStringLiteral("-X"), QStringLiteral("it has \"-\"")},
+            {QStringLiteral("1") + first, QStringLiteral("it has \"1\"")},
+            {first + QString(32 - first.size(), QLatin1Char('X')), QStringLiteral("32 characters long; at most 31")},
+        };
+        for (const auto &c : cases) {
+            ui::TestSeams::clearCalls();
+            perform(w, "rbAdd", c.typed, QStringLiteral("Pass-1"), QStringLiteral("Pass-1"));
+            QCOMPARE(shownMessages().size(), 1);
+            QVERIFY2(shownMessages().first().contains(c.problem), qPrintable(shownMessages().first()));
+            QCOMPARE(currentPage(w), QStringLiteral("tsUser"));
+            QCOMPARE(focused(w), QStringLiteral("edtUser"));
+            QVERIFY(!canAttach(first, QStringLiteral("Pass-1")));
+        }
+        // The longest id the server and the users table hold is created whole.
+        const QString longest = first + QString(31 - first.size(), QLatin1Char('Z'));
+        m_users << longest;
+        ui::TestSeams::clearCalls();
+        perform(w, "rbAdd", longest, QStringLiteral("Pass-1"), QStringLiteral("Pass-1"));
+        QCOMPARE(shownMessages(), QStringList());
+        QVERIFY(canAttach(longest, QStringLiteral("Pass-1")));
+    }
+
     void ordinaryAccountChangesItsOwnPassword()
     {
         const QString name = newUser(QStringLiteral("Own-1"));

@@ -1,0 +1,54 @@
+#include "reports/ReportCsv.h"
+#include "core/Dates.h"
+#include "core/Money.h"
+#include "ui/RowTableModel.h"
+#include <QDate>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace reports {
+
+QString csvField(const ui::RowTableModel &model, int row, int column)
+{
+    const QVariant v = model.value(row, column);
+    QString text;
+    if (v.isNull()) {
+    } else if (v.userType() == qMetaTypeId<core::Money>()) {
+        text = v.value<core::Money>().toPlainString();
+    } else if (v.userType() == QMetaType::QDate || v.userType() == QMetaType::QDateTime) {
+        const QDate d = v.toDate();
+        text = d.isValid() && !core::isZeroDate(d) ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    } else {
+        text = v.toString();
+    }
+    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n'))
+        || text.contains(QLatin1Char('\r')))
+        text = QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return text;
+}
+
+QByteArray csvText(const ui::RowTableModel &model)
+{
+    QStringList lines;
+    QStringList names;
+    for (const auto &c : model.columns())
+        names << c.name;
+    lines << names.join(QLatin1Char(','));
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QStringList fields;
+        for (int c = 0; c < model.columnCount(); ++c)
+            fields << csvField(model, r, c);
+        lines << fields.join(QLatin1Char(','));
+    }
+    return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+}
+
+QString writeCsv(const ui::RowTableModel &model, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(csvText(model)) < 0 || !file.commit())
+        return QStringLiteral("%1: %2").arg(path, file.errorString());
+    return {};
+}
+
+} // namespace reports

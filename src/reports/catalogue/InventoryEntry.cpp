@@ -1,0 +1,39 @@
+// The monthly inventory of check booklets.
+#include "reports/MonthlyInventory.h"
+#include "reports/catalogue/Entries.h"
+#include "sheet/Workbook.h"
+
+namespace reports::catalogue {
+
+namespace {
+
+Output runInventory(const Request &r)
+{
+    auto rows = std::make_shared<QList<InventoryRow>>();
+    try {
+        buildInventory(r.transaction(), r.period.year, r.period.month, *rows);
+    } catch (const InventoryError &e) {
+        fail(QString::fromStdString(e.what()));
+    }
+    Output out = Output::table(inventoryColumns(), &fillInventoryModel, *rows);
+    out.fill = [rows](sheet::Workbook &book, const Progress &) {
+        sheet::Worksheet &ws = book.sheet(QStringLiteral("Sheet1"));
+        book.setActiveSheet(ws.index());
+        fillInventorySheet(ws, *rows);
+    };
+    return out;
+}
+
+} // namespace
+
+Entry inventoryEntry()
+{
+    return {.name = QStringLiteral("inventory"),
+            .title = QStringLiteral("Monthly Inventory"),
+            .choices = {Choice::Month},
+            .templateName = kInventoryTemplate,
+            .templateMissing = kInventoryTemplateMissing,
+            .run = &runInventory};
+}
+
+} // namespace reports::catalogue
