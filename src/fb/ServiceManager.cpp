@@ -2,6 +2,7 @@
 #include "fb/Database.h"
 #include "fb/Internal.h"
 #include <ibase.h>
+#include <QThread>
 #include <vector>
 
 namespace fb {
@@ -200,6 +201,27 @@ void ServiceManager::bringOnline(const QString &database)
     follow(QByteArray(1, char(isc_info_svc_line)), [](QByteArrayView) { return true; }, {});
 }
 
+void ServiceManager::waitWhileRunning() noexcept
+{
+    const unsigned char item = isc_info_svc_running;
+    unsigned char result[16];
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        Status st(Database::master()->getStatus());
+        try {
+            m_svc->query(&st, 0, nullptr, 1, &item, sizeof result, result);
+            st.dispose();
+        } catch (const Firebird::FbException &) {
+            st.dispose();
+            return;
+        }
+        if (result[0] != isc_info_svc_running || littleEndian(result + 1, 4) == 0) {
+            QThread::msleep(100);   // the thread itself ends just after it says so
+            return;
+        }
+        QThread::msleep(20);
+    }
+}
+
 // Each query waits at most a second for output, so that abandon() is noticed. The server answers
 // with blocks of output (the backup file's bytes or one line), with a "no data yet" mark while the
 // action runs, and with the number of bytes it wants when it reads its input; those bytes go with
@@ -238,6 +260,9 @@ bool ServiceManager::follow(const QByteArray &items, const std::function<bool(QB
             st.dispose();
         } catch (const Firebird::FbException &e) {
             st.dispose();
+            // The action failed; let its thread finish before the attachment goes (the embedded
+            // engine's would otherwise run on, and may still be running when the process exits).
+            waitWhileRunning();
             raise(e);
         }
 

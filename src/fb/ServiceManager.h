@@ -75,6 +75,9 @@ private:
     bool follow(const QByteArray &items, const std::function<bool(QByteArrayView)> &output,
                 const std::function<qint64(char *, qint64)> &input);
 
+    // Waits (a few seconds at most) until the server says no action runs on the attachment.
+    void waitWhileRunning() noexcept;
+
     Firebird::IService *m_svc = nullptr;
     std::atomic<bool> m_abandon{false};
 };
