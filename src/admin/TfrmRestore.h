@@ -5,7 +5,7 @@ namespace data { class TDataModule1; }
 
 namespace admin {
 
-// "Database Resotre": replaces the program's database with a backup file the user chooses, through
+// "Database Restore": replaces the program's database with a backup file the user chooses, through
 // the server's restore service as the administrator (ServiceJob::restore: the backup is restored
 // beside the database and takes its place only once it opens; the previous database is kept as
 // "<name>.old"). The program's connection is closed for the run and opened again after it, whether

@@ -66,6 +66,7 @@ TfrmUsers::TfrmUsers(fb::Transaction &shared, ui::TfrmLookup &lookup, QWidget *p
     connect(m_actAdd, &QAction::triggered, this, &TfrmUsers::btnAddClick);
     connect(m_actDelete, &QAction::triggered, this, &TfrmUsers::btnDeleteClick);
     connect(m_ui->DBGrid1, &QAbstractItemView::doubleClicked, this, &TfrmUsers::DBGrid1DblClick);
+    ui::reloadAfterReconnect(this, [this] { ui::refillKeepingRow(m_ui->DBGrid1, [this] { FormShow(); }); });
 }
 
 TfrmUsers::~TfrmUsers() = default;

@@ -138,6 +138,18 @@ Expected expected(fb::Transaction &tr, const QString &report)
     return e;
 }
 
+// The lines of stderr but the progress lines a slow run writes once a second ("writing ...",
+// "saving the workbook").
+QStringList failureLines(const QString &err)
+{
+    QStringList lines;
+    for (const QString &line : err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!line.startsWith(QStringLiteral("paytrove-report: writing "))
+            && !line.startsWith(QStringLiteral("paytrove-report: saving ")))
+            lines << line;
+    return lines;
+}
+
 QString pdfText(const QString &pdf)
 {
     QProcess p;
@@ -466,7 +478,7 @@ void TestReportTool::monthEndWritesEveryReport()
     const ToolRun run = runTool(QStringList{QStringLiteral("month")} + common()
                                 + QStringList{QStringLiteral("--month"), QStringLiteral("2026-12"), QStringLiteral("--out"), out});
     QVERIFY2(run.status == 0, qPrintable(run.err));
-    QCOMPARE(run.err, QString());
+    QCOMPARE(failureLines(run.err), QStringList());
     QStringList accounts;
     {
         const std::unique_ptr<fb::Database> db = attach();
@@ -493,7 +505,15 @@ void TestReportTool::monthEndWritesEveryReport()
             QVERIFY2(rows >= 0, qPrintable(csvName));
             for (const QString &suffix : suffixes) {
                 const QString name = cat::monthEndFileName(e, account, 2026, 12, suffix);
-                QVERIFY2(QFileInfo(QDir(out).filePath(name)).size() > 0, qPrintable(name));
+                const QString path = QDir(out).filePath(name);
+                QVERIFY2(QFileInfo(path).size() > 0, qPrintable(name));
+                if (suffix == QLatin1String("xlsx")) {
+                    QVERIFY2(sheet::Workbook::open(path).sheetCount() > 0, qPrintable(name));   // reads back
+                } else if (suffix == QLatin1String("pdf")) {
+                    QFile pdf(path);
+                    QVERIFY(pdf.open(QIODevice::ReadOnly));
+                    QVERIFY2(pdf.read(5) == "%PDF-", qPrintable(name));
+                }
                 QVERIFY2(index.contains(QStringLiteral(">%1</a></td><td>%2</td>").arg(name).arg(rows)), qPrintable(name));
                 ++files;
             }
@@ -529,7 +549,7 @@ void TestReportTool::monthEndNamesTheFailedReport()
                                 + QStringList{QStringLiteral("--month"), QStringLiteral("2026-12"), QStringLiteral("--out"),
                                               out, QStringLiteral("--templates"), templates.path()});
     QCOMPARE(run.status, 1);
-    const QStringList lines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines = failureLines(run.err);
     QVERIFY(!lines.isEmpty());
     for (const QString &line : lines) {
         QVERIFY2(line.startsWith(QStringLiteral("paytrove-report: register ")), qPrintable(line));

@@ -74,6 +74,7 @@ void addOptions(QCommandLineParser &parser)
     parser.addOptions({
         option("user", "server account (default SYSDBA)", "U", "SYSDBA"),
         option("password", "its password (default: $ISC_PASSWORD, which keeps it out of the process list)", "P"),
+        option("role", "the SQL role to read with (a staff account on a database in secure mode)", "ROLE"),
         option("account", "the bank account as the account lists show it: \"LBP 0012-1034-56\"", "ACCOUNT"),
         option("month", "the month, as 2026-12", "YYYY-MM"),
         option("day", "one day, as 2026-12-16", "YYYY-MM-DD"),
@@ -225,7 +226,7 @@ int run(QGuiApplication &app)
     const QString password = parser.isSet(QStringLiteral("password")) ? parser.value(QStringLiteral("password"))
                                                                        : qEnvironmentVariable("ISC_PASSWORD");
     fb::Database db;
-    db.attach(args[1], parser.value(QStringLiteral("user")), password);
+    db.attach(args[1], parser.value(QStringLiteral("user")), password, parser.value(QStringLiteral("role")));
     fb::Transaction tr(db);   // never committed: rolled back when it goes
     tr.start();
     return monthEnd ? runMonthEnd(parser, tr) : runReport(parser, *entry, tr);
