@@ -3,6 +3,7 @@
 //
 //   paytrove-dbinit create PATH [--demo] [--user U] [--password P]
 //   paytrove-dbinit upgrade NAME [--user U] [--password P] [--settings FILE]
+//   paytrove-dbinit secure NAME [--user U] [--password P]
 //   paytrove-dbinit backup NAME FILE [--user U] [--password P] [--verbose]
 //   paytrove-dbinit restore FILE NAME [--user U] [--password P] [--verbose]
 //
@@ -48,6 +49,17 @@ int runJob(admin::ServiceJob *job, bool verbose, const QString &success)
     return 0;
 }
 
+int secureCommand(const QString &name, const QString &user, const QString &password)
+{
+    try {
+        data::secureDatabase(name, user, password);
+    } catch (const fb::Error &e) {
+        return fail(e.text());
+    }
+    std::printf("%s is in secure mode.\n", qPrintable(name));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -63,6 +75,9 @@ int main(int argc, char *argv[])
         "  create PATH [--demo]   a new database with the base tables (with --demo: the full schema\n"
         "                         and the demo data); an existing file is never overwritten\n"
         "  upgrade NAME           runs the connection steps on an existing database\n"
+        "  secure NAME            least privilege on an office server: SQL roles for the treasurer,\n"
+        "                         clerks and auditors, no rights for PUBLIC (as SYSDBA or the owner;\n"
+        "                         running it again brings the grants up to date)\n"
         "  backup NAME FILE       backs the database up into FILE (readable by its owner only)\n"
         "  restore FILE NAME      replaces the database with the backup in FILE: restored beside it\n"
         "                         first, it takes the database's place only once it opens, and only\n"
@@ -73,7 +88,7 @@ int main(int argc, char *argv[])
         "as an account that may write the database's folder."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create, upgrade, backup or restore"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create, upgrade, secure, backup or restore"));
     parser.addPositionalArgument(QStringLiteral("arguments"), QStringLiteral("see above"));
     const QCommandLineOption demoOption(QStringLiteral("demo"),
                                         QStringLiteral("create: bring to the full schema and load the demo data"));
@@ -94,7 +109,8 @@ int main(int argc, char *argv[])
 
     const QStringList args = parser.positionalArguments();
     const QString command = args.value(0);
-    const bool twoArguments = command == QLatin1String("create") || command == QLatin1String("upgrade");
+    const bool twoArguments = command == QLatin1String("create") || command == QLatin1String("upgrade")
+                              || command == QLatin1String("secure");
     const bool threeArguments = command == QLatin1String("backup") || command == QLatin1String("restore");
     if ((!twoArguments && !threeArguments) || args.size() != (twoArguments ? 2 : 3)) {
         std::fputs(qPrintable(parser.helpText()), stderr);
@@ -114,8 +130,13 @@ int main(int argc, char *argv[])
                       QStringLiteral("Restored %1 from %2.").arg(args[2], args[1]));
     if (command == QLatin1String("create") && parser.isSet(settingsOption))
         return fail(QStringLiteral("--settings belongs to upgrade"));
-    if (command == QLatin1String("upgrade") && parser.isSet(demoOption))
+    if (command != QLatin1String("create") && parser.isSet(demoOption))
         return fail(QStringLiteral("--demo belongs to create"));
+    if (command == QLatin1String("secure")) {
+        if (parser.isSet(settingsOption))
+            return fail(QStringLiteral("--settings belongs to upgrade"));
+        return secureCommand(name, user, password);
+    }
 
     try {
         if (command == QLatin1String("create")) {
