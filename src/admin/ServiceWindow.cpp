@@ -44,7 +44,6 @@ ServiceWindow::ServiceWindow(fb::Database &db, const QString &objectName, const 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_memo);
     layout->addLayout(buttons);
-    m_btnClose->hide();
 
     connect(m_btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
     connect(m_btnClose, &QPushButton::clicked, this, &QWidget::close);
@@ -62,7 +61,6 @@ void ServiceWindow::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    m_btnClose->hide();
     m_btnStart->setEnabled(!isRunning());
 }
 
@@ -94,10 +92,8 @@ void ServiceWindow::run(ServiceJob *job)
     m_btnStart->setEnabled(false);
     connect(job, &ServiceJob::line, this, &ServiceWindow::log);
     connect(job, &ServiceJob::finished, this, [this](bool ok, const QString &error) {
-        if (ok) {
+        if (ok)
             log(QStringLiteral("Done."));
-            m_btnClose->show();
-        }
         runEnded(ok, error);
     });
     job->start();

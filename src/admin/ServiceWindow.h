@@ -11,9 +11,9 @@ namespace admin {
 class ServiceJob;
 
 // The frame the backup and restore windows share: "Start", the read-only log of the service's
-// lines and "Close", shown once a run has ended well. A run goes on a thread of its own
-// (ServiceJob), so the window stays responsive; closing the window during a run asks before the run
-// is abandoned. Each showing enables "Start" (unless a run is still going) and hides "Close".
+// lines and "Close", offered at all times. A run goes on a thread of its own (ServiceJob), so the
+// window stays responsive; closing the window during a run asks before the run is abandoned. Each
+// showing enables "Start" (unless a run is still going).
 class ServiceWindow : public QWidget {
     Q_OBJECT
 public:
@@ -28,8 +28,8 @@ protected:
 
     // "Start": asks for the file and runs the job.
     virtual void btnStartClick() = 0;
-    // What happens once a run has ended, after the log got "Done." and "Close" was shown for a
-    // good run. error is empty when the run was abandoned.
+    // What happens once a run has ended, after the log got "Done." for a good run. error is empty
+    // when the run was abandoned.
     virtual void runEnded(bool ok, const QString &error) = 0;
     // The question asked before closing the window abandons a run.
     virtual QString abandonQuestion() const = 0;

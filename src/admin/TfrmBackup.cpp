@@ -25,7 +25,7 @@ void TfrmBackup::btnStartClick()
     QString password;
     if (!readAdminPassword(password))
         return;
-    run(ServiceJob::backup(databaseName, password, file));
+    run(ServiceJob::backup(databaseName, QString::fromLatin1(kBackupUser), password, file));
 }
 
 void TfrmBackup::runEnded(bool ok, const QString &error)

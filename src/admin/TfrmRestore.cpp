@@ -3,7 +3,6 @@
 #include "data/TDataModule1.h"
 #include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
-#include <QFile>
 
 namespace admin {
 
@@ -15,50 +14,49 @@ TfrmRestore::TfrmRestore(data::TDataModule1 &dm, QWidget *parent)
 
 void TfrmRestore::btnStartClick()
 {
+    const QString databaseName = m_dm.databaseName();
+    const QString refusal = restoreRefusal(databaseName);
+    if (!refusal.isEmpty()) {
+        ui::MessageBox::error(this, refusal);
+        return;
+    }
     const QString file = ui::FileDialog::open(this, windowTitle(), QString(), kFilter);
     if (file.isEmpty())
         return;
     QString password;
     if (!readAdminPassword(password))
         return;
-    const QString databaseName = m_dm.databaseName();
-    const QString current = reachableDatabaseFile(databaseName);
-    if (current.isEmpty()
-        && ui::MessageBox::question(
-               this, QStringLiteral("The database %1 is not on this workstation: no \".old\" copy of it will be kept. "
-                                    "Replace it with the backup?")
-                         .arg(databaseName))
-               != ui::MessageBox::Yes)
-        return;
-    m_oldFile = current.isEmpty() ? QString() : oldDatabaseFile(current);
     m_dm.closeForRestore();
-    run(ServiceJob::restore(databaseName, password, file));
+    run(ServiceJob::restore(databaseName, QString::fromLatin1(kBackupUser), password, file));
 }
 
 void TfrmRestore::runEnded(bool ok, const QString &error)
 {
+    // Restored or not, the program opens the database under its name again.
+    QString reconnectError;
+    try {
+        m_dm.setConnected(true);
+    } catch (const fb::Error &e) {
+        reconnectError = e.text();
+    }
     if (ok) {
-        try {
-            m_dm.setConnected(true);
-        } catch (const fb::Error &e) {
+        if (!reconnectError.isEmpty())
             ui::MessageBox::error(this, QStringLiteral("The database was restored, but the program cannot connect to it:\n")
-                                            + e.text());
-        }
+                                            + reconnectError);
         return;
     }
-    if (error.isEmpty())
+    if (error.isEmpty() && reconnectError.isEmpty())
         return;   // abandoned: the question said what follows
-    QString text = error + QStringLiteral("\n\nThe database was not restored. The program stays disconnected until "
-                                          "the next login.");
-    if (!m_oldFile.isEmpty() && QFile::exists(m_oldFile))
-        text += QStringLiteral(" The previous database is kept as \"%1\".").arg(m_oldFile);
+    QString text = error.isEmpty() ? QStringLiteral("The restore was stopped. ") + ServiceJob::kNotRestored : error;
+    if (!reconnectError.isEmpty())
+        text += QStringLiteral("\n\nThe program cannot connect to it again:\n") + reconnectError;
     ui::MessageBox::error(this, text);
 }
 
 QString TfrmRestore::abandonQuestion() const
 {
-    return QStringLiteral("The restore is still running. If it is stopped, the database is not restored and the "
-                          "program stays disconnected until the next login. Stop it and close the window?");
+    return QStringLiteral("The restore is still running. If it is stopped, the database is not restored and stays as "
+                          "it was. Stop it and close the window?");
 }
 
 } // namespace admin

@@ -6,11 +6,12 @@ namespace data { class TDataModule1; }
 namespace admin {
 
 // "Database Restore": replaces the program's database with a backup file the user chooses, through
-// the server's restore service as the administrator. The program's connection is closed for the
-// restore and opened again after it. When the database file is reachable from this workstation
-// (the embedded engine, or a server on this machine) the previous database is kept beside it as
-// "<name>.old"; for a server on another machine the user is asked first, since no copy can be
-// kept. A failed restore says so and leaves the program disconnected until the next login.
+// the server's restore service as the administrator (ServiceJob::restore: the backup is restored
+// beside the database and takes its place only once it opens; the previous database is kept as
+// "<name>.old"). The program's connection is closed for the run and opened again after it, whether
+// the database was replaced or, after a failure, left as it was. A database this workstation cannot
+// swap (on another machine, or in a folder it may not write) is refused before anything happens,
+// with the way to restore it on the server.
 class TfrmRestore : public ServiceWindow {
     Q_OBJECT
 public:
@@ -23,7 +24,6 @@ protected:
 
 private:
     data::TDataModule1 &m_dm;
-    QString m_oldFile;   // where the run keeps the previous database; empty when it keeps none
 };
 
 } // namespace admin

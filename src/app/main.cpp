@@ -19,6 +19,7 @@ int main(int argc, char *argv[])
     data::TDataModule1 dm;
     app::TfrmMain frmMain(dm);
     frmMain.createWindows();
+    shell::quitOnSignals(frmMain, dm);
     shell::showMainWindow(frmMain);
     return application.exec();
 }

@@ -1,7 +1,9 @@
 #include "data/Settings.h"
+#include "core/Installation.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
@@ -76,7 +78,40 @@ QString Settings::filePath()
 {
     if (!fileOverride().isEmpty())
         return fileOverride();
+    if (core::installation::isPackaged())
+        return userFilePath();
     return QDir(QCoreApplication::applicationDirPath()).filePath(programName() + QStringLiteral(".ini"));
+}
+
+QString Settings::userFilePath()
+{
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || QDir::isRelativePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return config + QStringLiteral("/paytrove/") + programName() + QStringLiteral(".ini");
+}
+
+QString Settings::prepareUserFile()
+{
+    if (!fileOverride().isEmpty() || !core::installation::isPackaged())
+        return {};
+    const QString path = userFilePath();
+    if (QFileInfo::exists(path))
+        return {};
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return QStringLiteral("The folder of the settings file %1 cannot be created.").arg(path);
+    // The office's defaults, when the administrator set them up; the file may hold BACKUPKEY, so
+    // it is the user's alone.
+    QByteArray defaults;
+    QFile office(QDir(core::installation::configFolder()).filePath(programName() + QStringLiteral(".ini")));
+    if (office.open(QIODevice::ReadOnly))
+        defaults = office.readAll();
+    QFile file(path);
+    if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(defaults) != defaults.size())
+        return QStringLiteral("The settings file %1 cannot be created: %2").arg(path, file.errorString());
+    return {};
 }
 
 void Settings::setFileOverride(const QString &path)

@@ -96,10 +96,18 @@ inline constexpr TextSetting kAdaOffsetY{"PRINTER", "ADAOFFSETY", "0"};
 enum class PrintedStock { Check, Duplicate, Ada };
 
 // The settings file of this workstation: "<folder of the program>/<program>.ini", or the
-// file named by --settings. Every read and write opens and closes the file.
+// file named by --settings. A program installed from the package keeps one per user instead,
+// "$XDG_CONFIG_HOME/paytrove/<program>.ini" (userFilePath()). Every read and write opens and
+// closes the file.
 class Settings {
 public:
     static QString filePath();
+    // "$XDG_CONFIG_HOME/paytrove/<program>.ini" ($HOME/.config when the variable is unset).
+    static QString userFilePath();
+    // At the start of a packaged program: creates the user's settings file when it is missing,
+    // from the office's defaults ("/etc/paytrove/<program>.ini") when they exist, readable by the
+    // user alone. Returns what went wrong, empty when all is well or nothing was needed.
+    static QString prepareUserFile();
     // Uses another settings file (the --settings option; tests). An empty path returns to
     // the program's own file.
     static void setFileOverride(const QString &path);

@@ -2,6 +2,7 @@
 #include "fb/Database.h"
 #include "fb/Internal.h"
 #include <ibase.h>
+#include <QThread>
 #include <vector>
 
 namespace fb {
@@ -157,7 +158,7 @@ bool ServiceManager::backup(const QString &database, const std::function<bool(QB
 }
 
 bool ServiceManager::restore(const QString &database, const std::function<qint64(char *, qint64)> &read,
-                             const std::function<void(const QString &)> &line)
+                             const std::function<void(const QString &)> &line, bool replaceExisting)
 {
     DetachAtEnd end{*this};
     startAction(m_svc, [&](Status &st, Firebird::IXpbBuilder *spb) {
@@ -165,7 +166,8 @@ bool ServiceManager::restore(const QString &database, const std::function<qint64
         spb->insertString(&st, isc_spb_dbname, database.toLocal8Bit().constData());
         spb->insertString(&st, isc_spb_bkp_file, "stdin");
         spb->insertTag(&st, isc_spb_verbose);
-        spb->insertInt(&st, isc_spb_options, isc_spb_res_replace | isc_spb_res_create);
+        spb->insertInt(&st, isc_spb_options,
+                       replaceExisting ? isc_spb_res_replace | isc_spb_res_create : isc_spb_res_create);
     });
     const char items[] = {char(isc_info_svc_stdin), char(isc_info_svc_line)};
     return follow(QByteArray(items, sizeof items),
@@ -174,6 +176,50 @@ bool ServiceManager::restore(const QString &database, const std::function<qint64
                       return true;
                   },
                   read);
+}
+
+void ServiceManager::shutDown(const QString &database)
+{
+    startAction(m_svc, [&](Status &st, Firebird::IXpbBuilder *spb) {
+        spb->insertTag(&st, isc_action_svc_properties);
+        spb->insertString(&st, isc_spb_dbname, database.toLocal8Bit().constData());
+        const unsigned char full = isc_spb_prp_sm_full;   // a one-byte item
+        spb->insertBytes(&st, isc_spb_prp_shutdown_mode, &full, 1);
+        spb->insertInt(&st, isc_spb_prp_attachments_shutdown, 0);
+    });
+    follow(QByteArray(1, char(isc_info_svc_line)), [](QByteArrayView) { return true; }, {});
+}
+
+void ServiceManager::bringOnline(const QString &database)
+{
+    startAction(m_svc, [&](Status &st, Firebird::IXpbBuilder *spb) {
+        spb->insertTag(&st, isc_action_svc_properties);
+        spb->insertString(&st, isc_spb_dbname, database.toLocal8Bit().constData());
+        const unsigned char normal = isc_spb_prp_sm_normal;
+        spb->insertBytes(&st, isc_spb_prp_online_mode, &normal, 1);
+    });
+    follow(QByteArray(1, char(isc_info_svc_line)), [](QByteArrayView) { return true; }, {});
+}
+
+void ServiceManager::waitWhileRunning() noexcept
+{
+    const unsigned char item = isc_info_svc_running;
+    unsigned char result[16];
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        Status st(Database::master()->getStatus());
+        try {
+            m_svc->query(&st, 0, nullptr, 1, &item, sizeof result, result);
+            st.dispose();
+        } catch (const Firebird::FbException &) {
+            st.dispose();
+            return;
+        }
+        if (result[0] != isc_info_svc_running || littleEndian(result + 1, 4) == 0) {
+            QThread::msleep(100);   // the thread itself ends just after it says so
+            return;
+        }
+        QThread::msleep(20);
+    }
 }
 
 // Each query waits at most a second for output, so that abandon() is noticed. The server answers
@@ -214,6 +260,9 @@ bool ServiceManager::follow(const QByteArray &items, const std::function<bool(QB
             st.dispose();
         } catch (const Firebird::FbException &e) {
             st.dispose();
+            // The action failed; let its thread finish before the attachment goes (the embedded
+            // engine's would otherwise run on, and may still be running when the process exits).
+            waitWhileRunning();
             raise(e);
         }
 

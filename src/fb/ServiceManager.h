@@ -50,13 +50,21 @@ public:
     // (detaching ends it on the server).
     bool backup(const QString &database, const std::function<bool(QByteArrayView)> &data);
 
-    // Restores `database` from a backup file sent over the connection, replacing the database or
-    // creating it when missing, in verbose mode. `read` fills at most `max` bytes into `buffer` and
+    // Restores `database` from a backup file sent over the connection, in verbose mode: replacing
+    // the database or creating it when missing, or (replaceExisting false) only into a new file, an
+    // existing one being refused. `read` fills at most `max` bytes into `buffer` and
     // returns how many it wrote, 0 at the end of the file, or -1 to stop; every line the server
     // reports goes to `line` as it arrives. Returns false, with the action abandoned, when `read`
     // stopped it or abandon() was called.
     bool restore(const QString &database, const std::function<qint64(char *buffer, qint64 max)> &read,
-                 const std::function<void(const QString &)> &line);
+                 const std::function<void(const QString &)> &line, bool replaceExisting = true);
+
+    // Shuts `database` down completely (no attachment at all until it is brought online), or
+    // throws fb::Error ("database shutdown unsuccessful") without changing it while anyone is
+    // attached to it: it waits for no one and disconnects no one.
+    void shutDown(const QString &database);
+    // Brings a shut down `database` back online.
+    void bringOnline(const QString &database);
 
     // Makes a running backup or restore stop within about a second (it then returns false), or the
     // next one stop at once; the next attach() clears it.
@@ -66,6 +74,9 @@ private:
     // Reads the output of the running action until it ends (see the .cpp).
     bool follow(const QByteArray &items, const std::function<bool(QByteArrayView)> &output,
                 const std::function<qint64(char *, qint64)> &input);
+
+    // Waits (a few seconds at most) until the server says no action runs on the attachment.
+    void waitWhileRunning() noexcept;
 
     Firebird::IService *m_svc = nullptr;
     std::atomic<bool> m_abandon{false};

@@ -1,10 +1,12 @@
 #include "sheet/Output.h"
 
 #include "sheet/Workbook.h"
+#include "core/Installation.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -14,7 +16,7 @@ namespace sheet {
 
 QString templatesFolder()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/templates");
+    return core::installation::dataFolder() + QStringLiteral("/templates");
 }
 
 QString reportsFolder(const QString &reportsDirSetting)
@@ -22,6 +24,12 @@ QString reportsFolder(const QString &reportsDirSetting)
     const QString setting = reportsDirSetting.trimmed();
     if (!setting.isEmpty())
         return QDir::cleanPath(setting);
+    if (core::installation::isPackaged()) {   // nothing is written under the installation
+        QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (documents.isEmpty())
+            documents = QDir::homePath();
+        return documents + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral(" reports");
+    }
     return QCoreApplication::applicationDirPath() + QStringLiteral("/reports");
 }
 

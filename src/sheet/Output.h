@@ -7,10 +7,11 @@ namespace sheet {
 
 class Workbook;
 
-// The folder of the workbook templates: "templates" beside the program.
+// The folder of the workbook templates: "templates" beside the program, or in the data folder of a
+// packaged program (core::installation).
 QString templatesFolder();
 // The folder of the outputs: the "REPORTSDIR" setting when it is not empty, else "reports"
-// beside the program.
+// beside the program, or "<documents>/<program> reports" for a packaged program.
 QString reportsFolder(const QString &reportsDirSetting);
 
 // Whether LibreOffice holds the file open: its lock file ".~lock.<name>#" lies beside it.

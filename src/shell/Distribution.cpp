@@ -1,4 +1,5 @@
 #include "shell/Distribution.h"
+#include "core/Installation.h"
 #include "core/ReleaseKey.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
@@ -18,6 +19,18 @@ const QString kUpdated = QStringLiteral("Application has been updated");
 const QString kNotSigned = QStringLiteral(
     "The program stored in the database is not signed by this installation's release key; "
     "it was not installed.");
+
+const QString kPackaged = QStringLiteral(
+    "Installed from a package: the package manager updates this program, not the database.");
+
+QString missingKeyNotice(const QString &publicKeyPath)
+{
+    if (core::installation::isPackaged() || QFileInfo(publicKeyPath).isFile())
+        return {};
+    return QStringLiteral("This workstation has no release key (%1): newer builds stored in the database are never "
+                          "installed here. Install the office's %2 there (README, \"Distributing new builds\").")
+        .arg(publicKeyPath, QLatin1String(core::release::kPublicKeyFile));
+}
 
 namespace {
 
@@ -93,6 +106,8 @@ bool uploadProgram(fb::Transaction &tr, const Upload &upload)
 UpdateResult checkForUpdate(fb::Transaction &tr, const QString &programPath, int runningBuild,
                             const QString &publicKeyPath)
 {
+    if (core::installation::isPackaged())
+        return UpdateResult::Packaged;   // the package manager updates it
     const QString name = programName(programPath);
     const qint64 stored = storedBuild(tr, name).value_or(0);
     if (runningBuild >= stored)

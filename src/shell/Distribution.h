@@ -27,6 +27,12 @@ inline constexpr int kMaxUploadBuild = 100000;   // a stored build above it coun
 extern const QString kUploaded;      // "Program uploaded to database."
 extern const QString kUpdated;       // "Application has been updated"
 extern const QString kNotSigned;     // the signature does not verify
+extern const QString kPackaged;      // the About window of a packaged program: no upload
+
+// What the administrator must be told when this workstation has no public release key at
+// `publicKeyPath`: newer builds are then never installed here. Empty when the key is there, and for
+// a program installed from a package, which program distribution leaves to the package manager.
+QString missingKeyNotice(const QString &publicKeyPath);
 
 // The name a program file is stored under: its file name without folder, upper case.
 QString programName(const QString &programPath);
@@ -51,6 +57,7 @@ enum class UpdateResult {
     NoPublicKey,   // newer, but this workstation has no public release key: never replaced
     NotSigned,     // newer, but its signature does not verify: nothing changed
     Updated,       // the program file was replaced; the next start runs the stored build
+    Packaged,      // installed from a package: never replaced, nothing read
 };
 
 // The update check when the main window closes: reads the stored build of the program's name in

@@ -1,8 +1,10 @@
 #include "shell/TdlgAbout.h"
+#include "core/Installation.h"
 #include "core/VersionInfo.h"
 #include "data/Settings.h"
 #include "data/TDataModule1.h"
 #include "shell/Distribution.h"
+#include "shell/MainWindow.h"
 #include "ui/MessageBox.h"
 #include "ui/RunTransaction.h"
 #include <QCoreApplication>
@@ -51,6 +53,11 @@ TdlgAbout::TdlgAbout(data::TDataModule1 &dm, QWidget *parent) : QDialog(parent),
     numbers->addWidget(label("Label4", QStringLiteral("Build")), 1, 0);
     numbers->addWidget(label("lblBuild", build), 1, 1);
 
+    m_releaseKey = label("lblReleaseKey", {});
+    m_releaseKey->setWordWrap(true);
+    m_releaseKey->setMaximumWidth(420);
+    m_releaseKey->hide();
+
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
@@ -65,8 +72,18 @@ TdlgAbout::TdlgAbout(data::TDataModule1 &dm, QWidget *parent) : QDialog(parent),
     top->addLayout(texts, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(m_releaseKey);
     layout->addWidget(OKBtn, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TdlgAbout::showEvent(QShowEvent *event)
+{
+    const QString notice = core::installation::isPackaged() ? distribution::kPackaged
+                                                            : distribution::missingKeyNotice(MainWindow::publicKeyPath());
+    m_releaseKey->setText(notice);
+    m_releaseKey->setVisible(!notice.isEmpty());
+    QDialog::showEvent(event);
 }
 
 bool TdlgAbout::eventFilter(QObject *watched, QEvent *event)
@@ -80,7 +97,7 @@ bool TdlgAbout::eventFilter(QObject *watched, QEvent *event)
 
 void TdlgAbout::Image3DblClick()
 {
-    if (!m_dm.connected())
+    if (!m_dm.connected() || core::installation::isPackaged())
         return;
     OKBtn->setEnabled(false);
     const QString keyPath = data::Settings::read(data::settings::kReleaseKey);

@@ -1,4 +1,5 @@
 #include "shell/TdlgLogin.h"
+#include "core/Installation.h"
 #include "ui_TdlgLogin.h"
 #include "core/IniFile.h"
 #include "core/VersionInfo.h"
@@ -135,7 +136,10 @@ void TdlgLogin::showLoginPage()
 {
     ui->lblHeader1->setText(m_dm.loginState().header1);
     ui->lblHeader2->setText(m_dm.loginState().header2);
-    const QString logo = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("logo.jpg"));
+    // The office's seal: beside the program, or for a packaged program in its configuration folder.
+    const QString logo = QDir(core::installation::isPackaged() ? core::installation::configFolder()
+                                                              : QCoreApplication::applicationDirPath())
+                             .filePath(QStringLiteral("logo.jpg"));
     const QPixmap picture(QFile::exists(logo) ? logo : kBuiltInLogo);
     ui->imgLogo->setPixmap(picture.isNull() ? QPixmap(kBuiltInLogo) : picture);
     ui->PageControl1->setCurrentWidget(ui->tsLogin);

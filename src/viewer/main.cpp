@@ -16,6 +16,7 @@ int main(int argc, char *argv[])
     data::TDataModule1 dm(data::viewerConnectionStatements());
     viewer::TfrmMain frmMain(dm);
     frmMain.createWindows();
+    shell::quitOnSignals(frmMain, dm);
     shell::showMainWindow(frmMain);
     return application.exec();
 }

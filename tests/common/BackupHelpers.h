@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the backup and restore tests: known rows to back up, and the independent check of a
 // backup file with the gbak tool.
+#include "admin/DatabaseBackup.h"
 #include "admin/TfrmBackup.h"
 #include "data/Settings.h"
 #include "data/TDataModule1.h"

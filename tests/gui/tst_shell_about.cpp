@@ -10,6 +10,8 @@
 #include "data/TDataModule1.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include "shell/Distribution.h"
+#include "shell/MainWindow.h"
 #include "shell/TdlgAbout.h"
 #include "ui/TestSeams.h"
 #include <QLabel>
@@ -66,6 +68,29 @@ private slots:
         QCOMPARE(labelText(dlg, "lblBuild"), build);
         QVERIFY(!guitest::child<QLabel>(dlg, "Image3")->pixmap().isNull());
         QCOMPARE(guitest::child<QPushButton>(dlg, "OKBtn")->text(), QStringLiteral("OK"));
+    }
+
+    // A workstation without the public release key never installs a newer build: the dialog says
+    // so while the key is missing (as it is beside the test programs).
+    void missingReleaseKeyIsShown()
+    {
+        const QString keyPath = shell::MainWindow::publicKeyPath();
+        QVERIFY(!QFile::exists(keyPath));
+        data::TDataModule1 dm;
+        shell::TdlgAbout dlg(dm);
+        dlg.show();
+        QLabel *notice = guitest::child<QLabel>(dlg, "lblReleaseKey");
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), shell::distribution::missingKeyNotice(keyPath));
+        QVERIFY(notice->text().startsWith(QStringLiteral("This workstation has no release key (%1)").arg(keyPath)));
+
+        QTemporaryDir dir;
+        const QString present = dir.filePath(QLatin1String(core::release::kPublicKeyFile));
+        QFile f(present);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QCOMPARE(shell::distribution::missingKeyNotice(present), QString());
+        QVERIFY(!shell::distribution::missingKeyNotice(dir.filePath(QStringLiteral("missing.pub"))).isEmpty());
     }
 
     // Both "About" entries open the dialog modally.

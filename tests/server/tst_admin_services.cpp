@@ -285,6 +285,8 @@ private slots:
         QCOMPARE(vouchers(file("check.fdb")).size(), 2000);
     }
 
+    // Through the server, the restored database and the copy kept of the previous one are the
+    // server's files: it opens both.
     void restoreThroughTheServer()
     {
         addVouchers(db(), 1, 20);
@@ -303,11 +305,82 @@ private slots:
         const QString path = fb::locateDatabase(m_s->name()).path;
         const QString old = path.left(path.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/test.old");
         const QStringList lines = logLines(w);
-        QCOMPARE(lines.first(), QStringLiteral("The previous database is kept as %1.").arg(old));
+        QCOMPARE(lines.at(lines.size() - 2), QStringLiteral("The previous database is kept as %1.").arg(old));
         QCOMPARE(lines.last(), QStringLiteral("Done."));
         QVERIFY(m_dm->connected());
         QCOMPARE(vouchers(db()).size(), 20);
-        QCOMPARE(vouchers(old).size(), 30);   // opened by the embedded engine, as the file is here
+        fb::Database kept;
+        kept.attach(kHost + QLatin1Char(':') + old, kSysdba, ServerDatabase::sysdbaPassword());
+        QCOMPARE(vouchers(kept).size(), 30);
+        kept.detach();
+        QCOMPARE(QFileInfo(path).owner(), QFileInfo(old).owner());   // both the server's
+    }
+
+    void damagedBackupsThroughTheServerLeaveTheDatabaseAsItWas()
+    {
+        addVouchers(db(), 1, 20);
+        backUp(db(), file("twenty.fbk"));
+        QFile in(file("twenty.fbk"));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        QFile out(file("truncated.fbk"));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes.left(bytes.size() * 2 / 3));
+        out.close();
+        const QString path = fb::locateDatabase(m_s->name()).path;
+        const QString dir = path.left(path.lastIndexOf(QLatin1Char('/')));
+
+        admin::TfrmRestore w(*m_dm);
+        for (int run = 1; run <= 2; ++run) {
+            ui::TestSeams::reset();
+            w.close();
+            w.show();
+            ui::FileDialog::setNextAnswer(out.fileName());
+            click(w, "btnStart");
+            WAIT_FOR_RUN(w);
+            QCOMPARE(errorBoxes().size(), 1);
+            QVERIFY2(errorBoxes().first().endsWith(admin::ServiceJob::kNotRestored), qPrintable(errorBoxes().first()));
+            QVERIFY(m_dm->connected());
+            QCOMPARE(vouchers(db()).size(), 20);
+            QVERIFY(!QFile::exists(dir + QStringLiteral("/test.new")));
+            QVERIFY(!QFile::exists(dir + QStringLiteral("/test.old")));
+        }
+    }
+
+    // paytrove-dbinit backs up and restores through the server with the same service code.
+    void commandLineThroughTheServer()
+    {
+        addVouchers(db(), 1, 10);
+        m_dm->closeForRestore();
+        const auto dbinit = [](const QStringList &arguments, QString *err = nullptr) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("ISC_PASSWORD"), ServerDatabase::sysdbaPassword());   // not on the command line
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral(PAYTROVE_BINARY_DIR "/paytrove-dbinit"), arguments);
+            if (!p.waitForFinished(300000))
+                return -1;
+            if (err)
+                *err = QString::fromLocal8Bit(p.readAllStandardError());
+            return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        };
+        QString err;
+        QCOMPARE(dbinit({QStringLiteral("backup"), m_s->name(), file("cli.fbk")}, &err), 0);
+        QCOMPARE(QFile::permissions(file("cli.fbk")),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        {
+            auto other = m_s->connect();
+            addVouchers(*other, 11, 12);
+            // Refused while the database is in use.
+            QVERIFY(dbinit({QStringLiteral("restore"), file("cli.fbk"), m_s->name()}, &err) > 0);
+            QVERIFY2(err.startsWith(QStringLiteral("paytrove-dbinit: The database is in use")) && err.count('\n') == 1,
+                     qPrintable(err));
+            QCOMPARE(vouchers(*other).size(), 12);
+        }
+        QCOMPARE(dbinit({QStringLiteral("restore"), file("cli.fbk"), m_s->name()}, &err), 0);
+        QCOMPARE(err, QString());
+        m_dm->setConnected(true);
+        QCOMPARE(vouchers(db()).size(), 10);
     }
 
     void backupWithoutTheStoredPasswordShowsTheServerText()
@@ -327,7 +400,7 @@ private slots:
         QVERIFY2(errorBoxes().first().contains(QStringLiteral("password"), Qt::CaseInsensitive), qPrintable(errorBoxes().first()));
         QVERIFY(!QFile::exists(file("none.fbk")));
         QCOMPARE(child<QPushButton>(w, "btnStart")->isEnabled(), false);
-        QCOMPARE(child<QPushButton>(w, "btnClose")->isVisible(), false);
+        QCOMPARE(child<QPushButton>(w, "btnClose")->isVisible(), true);   // offered at all times
     }
 };
 

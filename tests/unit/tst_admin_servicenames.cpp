@@ -5,6 +5,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <unistd.h>
 
 class TestAdminServiceNames : public QObject {
     Q_OBJECT
@@ -81,6 +82,33 @@ private slots:
         QCOMPARE(admin::reachableDatabaseFile(QStringLiteral("192.0.2.7:") + path), QString());
         QCOMPARE(admin::reachableDatabaseFile(dir.filePath(QStringLiteral("missing.fdb"))), QString());
         QCOMPARE(admin::reachableDatabaseFile(QStringLiteral("localhost:employee")), QString());   // an alias
+    }
+
+    // A restore swaps files in the database's folder: only a database of this machine, in a folder
+    // this account may write, and never one named like the files the swap uses.
+    void restoreOnlyWhereTheFilesCanBeSwapped()
+    {
+        QTemporaryDir dir;
+        const auto touch = [&](const char *name) {
+            QFile f(dir.filePath(QLatin1String(name)));
+            f.open(QIODevice::WriteOnly);
+            return f.fileName();
+        };
+        const QString path = touch("checks.fdb");
+        QCOMPARE(admin::newDatabaseFile(path), dir.filePath(QStringLiteral("checks.new")));
+        QCOMPARE(admin::restoreRefusal(path), QString());
+        QCOMPARE(admin::restoreRefusal(QStringLiteral("localhost:") + path), QString());
+        const QString remote = admin::restoreRefusal(QStringLiteral("192.0.2.7:") + path);
+        QVERIFY2(remote.startsWith(QStringLiteral("The database 192.0.2.7:%1 is on another machine").arg(path)), qPrintable(remote));
+        QVERIFY2(remote.endsWith(QStringLiteral("paytrove-dbinit restore FILE DATABASE")), qPrintable(remote));
+        QVERIFY(admin::restoreRefusal(dir.filePath(QStringLiteral("missing.fdb"))).contains(QStringLiteral("cannot be found")));
+        QVERIFY(admin::restoreRefusal(touch("office.new")).contains(QStringLiteral("rename it first")));
+        QVERIFY(admin::restoreRefusal(touch("office.old")).contains(QStringLiteral("rename it first")));
+        if (::geteuid() != 0) {   // the superuser writes every folder
+            QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            QVERIFY(admin::restoreRefusal(path).contains(QStringLiteral("cannot be written by this account")));
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
     }
 };
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +41,7 @@ private slots:
     void backupKey_data();
     void backupKey();
     void pdfFolder();
+    void userFileUnderXdgConfigHome();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -56,6 +58,27 @@ void TestDataSettings::init()
 void TestDataSettings::cleanup()
 {
     Settings::setFileOverride(QString());
+}
+
+// A program installed from the package keeps one settings file per user; from the build tree (as
+// here) the file beside the program stays, and nothing is made under the user's folder.
+void TestDataSettings::userFileUnderXdgConfigHome()
+{
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    const QString config = m_dir->filePath(QStringLiteral("config"));
+    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    QCOMPARE(Settings::userFilePath(), config + QStringLiteral("/paytrove/unit_tst_data_settings.ini"));
+    qputenv("XDG_CONFIG_HOME", "relative/is/ignored");
+    QCOMPARE(Settings::userFilePath(), QDir::homePath() + QStringLiteral("/.config/paytrove/unit_tst_data_settings.ini"));
+    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    Settings::setFileOverride(QString());
+    QCOMPARE(Settings::prepareUserFile(), QString());
+    QVERIFY(!QFileInfo::exists(config));
+    QCOMPARE(Settings::filePath(), QCoreApplication::applicationDirPath() + QStringLiteral("/unit_tst_data_settings.ini"));
+    if (saved.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", saved);
 }
 
 void TestDataSettings::fileNextToProgram()

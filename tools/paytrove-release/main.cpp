@@ -8,6 +8,7 @@
 //       prints the signature (base64) of the program file for that build under NAME (default: the
 //       file's name in upper case), as the about dialog's upload stores it
 #include "core/ReleaseKey.h"
+#include "core/Installation.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -92,6 +93,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("paytrove-release"));
+    QCoreApplication::setApplicationVersion(core::installation::versionLine());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -99,6 +101,7 @@ int main(int argc, char *argv[])
         "  keygen DIR                                writes DIR/release-key.pem and DIR/release-key.pub\n"
         "  sign FILE --key KEY --build N [--name NAME]  prints the signature of FILE for build N"));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption keyOption(QStringLiteral("key"), QStringLiteral("The private key (PEM)."),
                                        QStringLiteral("file"));
     const QCommandLineOption buildOption(QStringLiteral("build"), QStringLiteral("The build number."),

@@ -3,6 +3,7 @@
 // --month YYYY-MM --out DIR. The reports, their choices and outputs come from the report catalogue
 // (reports/catalogue). Nothing is written to the database (its one transaction is rolled back) or
 // to the settings file.
+#include "core/Installation.h"
 #include "data/Settings.h"
 #include "fb/Database.h"
 #include "fb/Error.h"
@@ -181,6 +182,7 @@ int run(QGuiApplication &app)
     QCommandLineParser parser;
     parser.setApplicationDescription(description());
     parser.addHelpOption();
+    parser.addVersionOption();
     QStringList names{kMonthEnd};
     for (const cat::Entry &e : cat::entries())
         names << e.name;
@@ -191,6 +193,11 @@ int run(QGuiApplication &app)
         cat::fail(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
         std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                    qPrintable(QCoreApplication::applicationVersion()));
         return 0;
     }
     const QStringList args = parser.positionalArguments();
@@ -209,6 +216,9 @@ int run(QGuiApplication &app)
         if (!QFileInfo(file).isFile())
             cat::fail(QStringLiteral("the settings file %1 does not exist").arg(file));
         data::Settings::setFileOverride(file);
+    } else if (core::installation::isPackaged()) {   // the user's own Paytrove settings
+        data::Settings::setFileOverride(QFileInfo(data::Settings::userFilePath()).absolutePath()
+                                        + QStringLiteral("/Paytrove.ini"));
     } else {
         data::Settings::setFileOverride(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Paytrove.ini")));
     }
@@ -237,6 +247,7 @@ int main(int argc, char *argv[])
     });
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(kProgram);
+    QCoreApplication::setApplicationVersion(core::installation::versionLine());
     int status = 1;
     const QString failure = cat::failureOf([&] { status = run(app); });
     if (!failure.isEmpty())

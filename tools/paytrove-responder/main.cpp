@@ -1,6 +1,7 @@
 // paytrove-responder: answers the workstations' server discovery. Runs on the database server's
 // machine; every exact discovery request received on the request port (7201) is answered with the
 // answer datagram, sent to the answer port (7202) of the sender's address. Anything else is ignored.
+#include "core/VersionInfo.h"
 #include "shell/DiscoveryProtocol.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -27,11 +28,14 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("paytrove-responder"));
+    QCoreApplication::setApplicationVersion(
+        QStringLiteral("%1 build %2").arg(QLatin1String(core::kVersionText)).arg(core::kBuildNumber));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Answers the server discovery of the Paytrove workstations."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption bindOption(
         QStringLiteral("bind"), QStringLiteral("Local address to listen on (default: all)."),
         QStringLiteral("address"), QStringLiteral("0.0.0.0"));
