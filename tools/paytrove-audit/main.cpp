@@ -14,6 +14,7 @@
 #include "data/AuditSchema.h"
 #include "fb/Database.h"
 #include "fb/Error.h"
+#include "core/Installation.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("paytrove-audit"));
+    QCoreApplication::setApplicationVersion(core::installation::versionLine());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -29,6 +31,7 @@ int main(int argc, char *argv[])
         "  seal DATABASE     extends the chain over the rows not yet sealed\n"
         "  verify DATABASE   checks the chain from its first row; exit status 0 only when intact"));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("seal or verify"));
     parser.addPositionalArgument(QStringLiteral("database"), QStringLiteral("database path or host:/path"));
     const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("server account (default SYSDBA)"),

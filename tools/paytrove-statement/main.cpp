@@ -5,6 +5,7 @@
 //
 // Prints one line ("412 lines imported, 389 matched, 23 left to match"); a refused file gives exit
 // status 1 and its line number and reason on stderr, and nothing is stored.
+#include "core/Installation.h"
 #include "fb/Database.h"
 #include "fb/Error.h"
 #include "fb/Statement.h"
@@ -59,6 +60,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(kProgram));
+    QCoreApplication::setApplicationVersion(core::installation::versionLine());
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Imports a bank statement (CSV or xlsx with a column mapping, camt.053 or OFX) for an account and\n"
@@ -66,6 +68,7 @@ int main(int argc, char **argv)
         "  paytrove-statement import DATABASE --account \"LBP 0012-1034-56\" --file FILE [options]\n\n"
         "Without mapping options a CSV or xlsx file is read with the mapping saved for the account."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("import"), QStringLiteral("the command"));
     parser.addPositionalArgument(QStringLiteral("DATABASE"), QStringLiteral("a file path, or host:/path on a server"));
     auto opt = [&parser](const char *name, const char *help, const char *value = nullptr) {
