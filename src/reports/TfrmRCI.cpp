@@ -4,6 +4,7 @@
 #include "data/Config.h"
 #include "data/Settings.h"
 #include "print/PrintOutput.h"
+#include "reports/RciGridDelegate.h"
 #include "reports/RciPrint.h"
 #include "reports/RciWorkbook.h"
 #include "reports/WorkbookDelivery.h"
@@ -23,7 +24,6 @@
 #include <QProgressDialog>
 #include <QShowEvent>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -34,46 +34,6 @@ namespace {
 namespace cfg = data::config;
 namespace keys = data::settings;
 
-const QString kCheckNum = QStringLiteral("CheckNum");
-const QString kAdvice = QStringLiteral("Advice");
-
-// The grid's colours: a cancelled check's row in red (white while selected in the focused grid);
-// the number of a check not released in red on light grey (blue while selected and focused);
-// the "AA" column shows a check mark for an advised check.
-class RciGridDelegate : public QStyledItemDelegate {
-public:
-    RciGridDelegate(const ui::RowTableModel *rows, QObject *parent) : QStyledItemDelegate(parent), m_rows(rows) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const int row = index.row();
-        const QString column = m_rows->column(index.column()).name;
-        const bool selected = option->state & QStyle::State_Selected;
-        const bool focused = option->widget && option->widget->hasFocus();
-        if (column == kAdvice) {
-            option->text = option->text.isEmpty() ? QString() : ui::kCheckMark;
-            option->displayAlignment = Qt::AlignCenter;
-            option->font.setBold(true);
-        }
-        QColor text;
-        if (m_rows->text(row, QStringLiteral("Payee")) == QLatin1String("CANCELLED"))
-            text = selected && focused ? QColor(Qt::white) : QColor(Qt::red);
-        if (column == kCheckNum && core::isZeroDate(m_rows->value(row, QStringLiteral("ReleaseDate")).toDate())) {
-            text = selected && focused ? QColor(Qt::blue) : QColor(Qt::red);
-            option->backgroundBrush = QColor(Qt::lightGray);
-            option->state &= ~QStyle::State_Selected;   // the light grey stays visible
-        }
-        if (text.isValid()) {
-            option->palette.setColor(QPalette::Text, text);
-            option->palette.setColor(QPalette::HighlightedText, text);
-        }
-    }
-
-private:
-    const ui::RowTableModel *m_rows;
-};
 
 } // namespace
 
