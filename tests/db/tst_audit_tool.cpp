@@ -40,8 +40,8 @@ private slots:
             QVERIFY(QFile::copy(t.path(), path));
         }
         QString out;
-        QCOMPARE(runTool({"verify", path}, &out), 0);   // nothing sealed yet: intact
-        QVERIFY2(out.contains("0 sealed row(s)"), qPrintable(out));
+        QCOMPARE(runTool({"verify", path}, &out), 0);   // rows not yet sealed: intact
+        QVERIFY2(out.contains("Intact") && out.contains("not yet sealed"), qPrintable(out));
         QCOMPARE(runTool({"seal", path}, &out), 0);
         QVERIFY2(out.contains("Head: "), qPrintable(out));
         const QString head = out.section("Head: ", 1).trimmed();

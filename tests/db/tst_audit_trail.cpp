@@ -145,7 +145,7 @@ private slots:
         exec(db, "INSERT INTO BANKTRANS (BANKCODE, ACCTNUM, TRANDATE, LINENUM, TRANCODE, DEBIT, REMARKS) "
                  "VALUES ('LBP', 'ACCT-1', '2024-03-04', 1, 'DEPO', 500.25, 'line one' || ASCII_CHAR(10) || 'AMOUNT=0')");
         exec(db, "DELETE FROM BANKTRANS");
-        const QList<AuditRow> rows = auditRows(db, "TABLENAME IN ('CONFIG', 'BANKTRANS')");
+        const QList<AuditRow> rows = auditRows(db, "(TABLENAME = 'CONFIG' AND ROWKEY = 'BACKUPHASHXE4') OR TABLENAME = 'BANKTRANS'");
         QCOMPARE(rows.size(), 4);   // the fixture's delete of CONFIG finds nothing to delete
         QCOMPARE(rows[0].kind, QStringLiteral("INSERT"));
         QCOMPARE(rows[0].newValues, QStringLiteral("PARAMNAME=BACKUPHASHXE4\nPARAMVALUE=*****\n"));
@@ -280,6 +280,7 @@ private slots:
         prepareAccount(db, 1);
         issue(db, "0001235", "DV-1", "PAYEE 1", "0001234");
         auto other = t.connect();
+        const qint64 sealsBefore = scalar(db, "SELECT COUNT(DISTINCT SEALNO) FROM AUDITCHAIN").toInt64();
         QString secondOutcome;
         const auto first = data::sealAuditTrail(db, [&] {
             try {
@@ -291,7 +292,7 @@ private slots:
         });
         QCOMPARE(secondOutcome, QString::fromLatin1(data::kAuditSealBusy));
         QCOMPARE(scalar(db, "SELECT COUNT(*) FROM AUDITCHAIN").toInt64(), first.links);
-        QCOMPARE(scalar(db, "SELECT COUNT(DISTINCT SEALNO) FROM AUDITCHAIN").toInt64(), 1);
+        QCOMPARE(scalar(db, "SELECT COUNT(DISTINCT SEALNO) FROM AUDITCHAIN").toInt64(), sealsBefore + 1);
         const auto v = data::verifyAuditTrail(*other);
         QVERIFY2(v.intact, qPrintable(v.problem));
         QCOMPARE(v.headHash, first.headHash);
@@ -305,11 +306,16 @@ private slots:
         ensureAuditTrail(db);
         prepareAccount(db, 1);
         const QString hash(64, QLatin1Char('0'));
+        // The database may start with a chain (its schema's own rows, sealed at setup).
+        const qint64 next = scalar(db, "SELECT COALESCE(MAX(LINKNO), 0) + 1 FROM AUDITCHAIN").toInt64();
+        const qint64 row = scalar(db, "SELECT MIN(SEQNO) FROM AUDITLOG A WHERE NOT EXISTS "
+                                      "(SELECT 1 FROM AUDITCHAIN C WHERE C.SEQNO = A.SEQNO)").toInt64();
+        const qint64 links = count(db, "AUDITCHAIN");
         const struct { qint64 link, seq, sealedTo; } cases[] = {
-            {2, 1, 1},          // skips link 1
-            {1, 1, 999999},     // claims numbers not yet given
-            {1, 999, 999},      // a row that does not exist
-            {1, 2, 1},          // a row beyond its own seal
+            {next + 1, row, row},      // skips a link
+            {next, row, 999999},       // claims numbers not yet given
+            {next, 999999, 999999},    // a row that does not exist
+            {next, row + 1, row},      // a row beyond its own seal
         };
         for (const auto &c : cases) {
             try {
@@ -320,7 +326,7 @@ private slots:
                 QVERIFY2(e.text().contains("does not extend the audit chain"), qPrintable(e.text()));
             }
         }
-        QCOMPARE(count(db, "AUDITCHAIN"), 0);
+        QCOMPARE(count(db, "AUDITCHAIN"), links);
     }
 };
 
