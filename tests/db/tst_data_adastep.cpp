@@ -25,7 +25,9 @@ private slots:
     {
         TestDatabase t(TestDatabase::FullSchema);
         fb::Database &db = t.db();
-        // The database as an office has it before the step: no such columns, step 1 recorded.
+        // The database as an office has it before the step: no such columns, step 1 recorded. The
+        // audit trail's trigger on ADA reads the columns, so it goes first.
+        exec(db, "DROP TRIGGER AUDIT_ADA");
         exec(db, "ALTER TABLE ADA DROP RESPCENTER, DROP CANCELREASON, DROP CANCELLEDBY, DROP CANCELLEDAT");
         exec(db, "UPDATE CONFIG SET PARAMVALUE = '1' WHERE PARAMNAME = ?", {QString::fromLatin1(data::kSchemaStepParam)});
         exec(db, "INSERT INTO ADA (ADANUM, PAYEE, AMOUNT) VALUES ('00001', 'JUAN CRUZ', 10.00)");

@@ -293,7 +293,7 @@ private slots:
                 if (a->objectName() != QLatin1String("AccountableFormsInventory1"))
                     expected << a->objectName();
         QCOMPARE(visibleEntries(), expected);
-        QCOMPARE(expected.size(), 28);
+        QCOMPARE(expected.size(), 29);
 
         QTest::mouseClick(m_main->findChild<QToolButton *>(QStringLiteral("ToolButton7")), Qt::LeftButton);
         login(QStringLiteral("CLERK1"));
