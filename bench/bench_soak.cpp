@@ -179,6 +179,7 @@ struct Shared {
     std::atomic<int> retries{0};
     std::atomic<int> faults{0};
     std::atomic<int> refused{0};
+    std::atomic<int> lost{0};          // actions that met their connection gone
     std::atomic<int> failed{0};        // errors no clerk's answer covers
     std::mutex errorsLock;
     QStringList errors;
@@ -291,6 +292,7 @@ private:
                     } catch (const fb::Error &) {
                     }
                     if (e.isConnectionLost()) {
+                        ++m_shared.lost;
                         reconnect = true;
                     } else if (e.isUpdateConflict() || e.text() == checks::kCheckNumberUsed) {
                         continue;
@@ -584,9 +586,9 @@ QStringList runDay(const Options &options, int stations)
     std::printf("stations %d: %.1f ops/s, p50 %.1f ms, p95 %.1f ms, retries %d, faults %d\n", stations,
                 times.size() / seconds, percentile(times, 0.50), percentile(times, 0.95), shared.retries.load(),
                 shared.faults.load());
-    std::printf("  check issue: p50 %.1f ms, p95 %.1f ms (%lld issues); refused %d; failed %d\n",
+    std::printf("  check issue: p50 %.1f ms, p95 %.1f ms (%lld issues); connections lost %d; refused %d; failed %d\n",
                 percentile(issueTimes, 0.50), percentile(issueTimes, 0.95), qint64(issueTimes.size()),
-                shared.refused.load(), shared.failed.load());
+                shared.lost.load(), shared.refused.load(), shared.failed.load());
     for (const QString &e : std::as_const(shared.errors))
         std::printf("  error: %s\n", qPrintable(e));
     std::fflush(stdout);
