@@ -66,7 +66,7 @@ void TdlgChangeTreasPass::BitBtn1Click()
         focus->setFocus();
     };
     bool match = false;
-    if (!ui::runTransaction(this, m_tr, [&] { match = treasurerPasswordMatches(m_tr, m_edtPassword->text()); }))
+    if (!ui::runTransaction(this, m_tr, [&] { match = treasurerPasswordOpensChange(m_tr, m_edtPassword->text()); }))
         return;
     if (!match)
         return refuse(QStringLiteral("Invalid old password."), m_edtPassword);

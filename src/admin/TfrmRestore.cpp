@@ -8,7 +8,7 @@
 namespace admin {
 
 TfrmRestore::TfrmRestore(data::TDataModule1 &dm, QWidget *parent)
-    : ServiceWindow(dm.IBDatabase1(), QStringLiteral("TfrmRestore"), QStringLiteral("Database Resotre"), parent),
+    : ServiceWindow(dm.IBDatabase1(), QStringLiteral("TfrmRestore"), QStringLiteral("Database Restore"), parent),
       m_dm(dm)
 {
 }

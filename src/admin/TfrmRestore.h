@@ -5,7 +5,7 @@ namespace data { class TDataModule1; }
 
 namespace admin {
 
-// "Database Resotre": replaces the program's database with a backup file the user chooses, through
+// "Database Restore": replaces the program's database with a backup file the user chooses, through
 // the server's restore service as the administrator. The program's connection is closed for the
 // restore and opened again after it. When the database file is reachable from this workstation
 // (the embedded engine, or a server on this machine) the previous database is kept beside it as

@@ -134,6 +134,7 @@ TfrmSecMap::TfrmSecMap(fb::Database &db, QWidget *parent)
     connect(m_ui->DBGrid1, &RoleGrid::rowEdited, this, &TfrmSecMap::postRow);
     connect(m_ui->DBGrid1, &RoleGrid::deleteRequested, this, &TfrmSecMap::deleteRow);
     connect(m_ui->CheckListBox1, &QListWidget::itemChanged, this, &TfrmSecMap::CheckListBox1ClickCheck);
+    ui::reloadAfterReconnect(this, [this] { FormShow(); });
 }
 
 TfrmSecMap::~TfrmSecMap() = default;

@@ -1,6 +1,7 @@
 #include "admin/TfrmSignatories.h"
 #include "admin/TreasurerPassword.h"
 #include "data/Config.h"
+#include "data/Settings.h"
 #include "ui/MessageBox.h"
 #include "ui/PageSwitcher.h"
 #include "ui/RunTransaction.h"
@@ -11,6 +12,7 @@
 namespace admin {
 
 namespace cfg = data::config;
+namespace keys = data::settings;
 
 TfrmSignatories::TfrmSignatories(fb::Database &db, QWidget *parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::TfrmSignatories>()), m_tr(db)
@@ -33,6 +35,12 @@ TfrmSignatories::TfrmSignatories(fb::Database &db, QWidget *parent)
                 {m_ui->edtChkRegOfficeName, QLatin1String(cfg::kChkRegOfficeName)},
                 {m_ui->edtTreasurer, QLatin1String(cfg::kTreasurer)},
                 {m_ui->edtTreasurerDesignation, QLatin1String(cfg::kTreasurerDesignation)}};
+    m_adaFields = {{m_ui->edtAdaAgencyName, &keys::kAdaAgencyName},
+                   {m_ui->edtAdaAgencyAddress, &keys::kAdaAgencyAddress},
+                   {m_ui->edtAdaAccountName, &keys::kAdaAccountName},
+                   {m_ui->edtAdaAccountNumber, &keys::kAdaAccountNumber},
+                   {m_ui->edtAdaBankName, &keys::kAdaBankName},
+                   {m_ui->edtAdaBankBranch, &keys::kAdaBankBranch}};
 
     m_pages = std::make_unique<ui::PageSwitcher>(m_ui->PageControl1);
     m_pages->setActions(m_ui->tsPassword, {m_actClose});
@@ -88,6 +96,8 @@ void TfrmSignatories::tsRecordShow()
         }
         m_ui->CheckBox1->setChecked(cfg::read(m_tr, QLatin1String(cfg::kCheckWriterNew)) == QLatin1String("HIDE"));
     });
+    for (const auto &[edit, setting] : std::as_const(m_adaFields))
+        edit->setText(data::Settings::read(*setting));
 }
 
 void TfrmSignatories::CheckBox1Click()
@@ -98,9 +108,13 @@ void TfrmSignatories::CheckBox1Click()
 
 void TfrmSignatories::ToolButton3Click()
 {
+    // The settings file is written before the officers are committed: a file that cannot be
+    // written (its message names it) leaves the database as it was.
     const bool saved = ui::runTransaction(this, m_tr, [&] {
         for (const auto &[edit, param] : std::as_const(m_fields))
             cfg::write(m_tr, param, edit->text());
+        for (const auto &[edit, setting] : std::as_const(m_adaFields))
+            data::Settings::write(*setting, edit->text());
     });
     if (saved)
         showPasswordPage();

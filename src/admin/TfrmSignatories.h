@@ -7,11 +7,14 @@ class QAction;
 class QLineEdit;
 namespace Ui { class TfrmSignatories; }
 namespace ui { class PageSwitcher; }
+namespace data { struct TextSetting; }
 
 namespace admin {
 
-// "Program Configurations": the officers printed on the reports and the "Hide New Check button"
-// switch, behind the treasurer's password. Every opening starts on the password page; the record
+// "Program Configurations": the officers printed on the reports, the "Hide New Check button"
+// switch and the fixed texts of the printed ADA form, behind the treasurer's password. The officers
+// and the switch are parameters of the database; the ADA form's texts are installation settings of
+// this workstation (its settings file, section INSTALLATION), saved with the officers. Every opening starts on the password page; the record
 // page is reached only with a matching password.
 class TfrmSignatories : public QWidget {
     Q_OBJECT
@@ -37,6 +40,8 @@ private:
     QAction *m_actBack;
     // The nine fields with their CONFIG parameters, in the order they are read and written.
     QList<std::pair<QLineEdit *, QString>> m_fields;
+    // The ADA form's texts with their settings.
+    QList<std::pair<QLineEdit *, const data::TextSetting *>> m_adaFields;
 };
 
 } // namespace admin

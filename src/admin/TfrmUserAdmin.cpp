@@ -1,5 +1,7 @@
 #include "admin/TfrmUserAdmin.h"
 #include "core/Text.h"
+#include "data/SecureMode.h"
+#include "fb/Transaction.h"
 #include "fb/Database.h"
 #include "ui/MessageBox.h"
 #include "ui/Validators.h"
@@ -207,8 +209,27 @@ void TfrmUserAdmin::btnPerformClick()
     }
     if (!add)
         return afterChange(user);
+    grantSqlRole(user);
     clearPasswords();
     m_ui->edtUser->setFocus();
+}
+
+void TfrmUserAdmin::grantSqlRole(const QString &account)
+{
+    if (!m_db.isConnected())
+        return;
+    // On a secure database a new account gets the role of its program role (when the users window
+    // already has its row; otherwise the users window grants it when the row is saved).
+    try {
+        fb::Transaction tr(m_db);
+        tr.start();
+        if (data::secure::isSecure(tr))
+            data::secure::grantRoleOfUser(tr, account);
+        tr.commit();
+    } catch (const fb::Error &e) {
+        ui::MessageBox::error(this, QStringLiteral("The account %1 was created, but its database role could not be "
+                                                   "granted: %2").arg(account, e.text()));
+    }
 }
 
 void TfrmUserAdmin::afterChange(const QString &account)

@@ -48,6 +48,7 @@ private:
     void afterChange(const QString &account);
     bool isAdministrator() const;
     void clearPasswords();   // "New Password" and "Confirm"
+    void grantSqlRole(const QString &account);
 
     std::unique_ptr<Ui::TfrmUserAdmin> m_ui;
     fb::Database &m_db;

@@ -2,6 +2,7 @@
 #include "admin/TfrmUserAdmin.h"
 #include "ui_TfrmUsers.h"
 #include "core/Text.h"
+#include "data/SecureMode.h"
 #include "fb/Statement.h"
 #include "ui/MessageBox.h"
 #include "ui/RowTableModel.h"
@@ -66,6 +67,7 @@ TfrmUsers::TfrmUsers(fb::Transaction &shared, ui::TfrmLookup &lookup, QWidget *p
     connect(m_actAdd, &QAction::triggered, this, &TfrmUsers::btnAddClick);
     connect(m_actDelete, &QAction::triggered, this, &TfrmUsers::btnDeleteClick);
     connect(m_ui->DBGrid1, &QAbstractItemView::doubleClicked, this, &TfrmUsers::DBGrid1DblClick);
+    ui::reloadAfterReconnect(this, [this] { ui::refillKeepingRow(m_ui->DBGrid1, [this] { FormShow(); }); });
 }
 
 TfrmUsers::~TfrmUsers() = default;
@@ -185,6 +187,7 @@ void TfrmUsers::btnSaveClick()
         if (!ui::runTransaction(this, m_tr, [&] {
                 m_tr.execute(QStringLiteral("INSERT INTO USERS (USERID, FULLNAME, ROLECODE) VALUES (?, ?, ?)"),
                              {userId.isEmpty() ? fb::Param() : fb::Param(userId), fullName, role});
+                grantSqlRole(userId);
             }))
             return;
         m_users->appendRow({userId, fullName});
@@ -194,6 +197,7 @@ void TfrmUsers::btnSaveClick()
         if (!ui::runTransaction(this, m_tr, [&] {
                 m_tr.execute(QStringLiteral("UPDATE USERS SET FULLNAME = ?, ROLECODE = ? WHERE USERID = ?"),
                              {fullName, role, userId});
+                grantSqlRole(userId);
             }))
             return;
         const int row = rowOfUser(userId);
@@ -201,6 +205,13 @@ void TfrmUsers::btnSaveClick()
             m_users->setValue(row, 1, fullName);
     }
     showList();
+}
+
+void TfrmUsers::grantSqlRole(const QString &userId)
+{
+    // On a secure database the account's rights follow its program role.
+    if (data::secure::isSecure(m_tr))
+        data::secure::grantRoleOfUser(m_tr, userId);
 }
 
 void TfrmUsers::btnDeleteClick()

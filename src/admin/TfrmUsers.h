@@ -30,6 +30,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void grantSqlRole(const QString &userId);
     void FormShow();
     void DBGrid1DblClick();
     void btnAddClick();

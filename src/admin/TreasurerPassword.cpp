@@ -1,6 +1,7 @@
 #include "admin/TreasurerPassword.h"
 #include "core/Text.h"
 #include "data/Config.h"
+#include "data/SecureMode.h"
 #include <QByteArray>
 #include <QStringList>
 #include <openssl/crypto.h>
@@ -84,12 +85,31 @@ bool storedPasswordMatches(const QString &stored, const QString &typed)
     return CRYPTO_memcmp(hash.constData(), h.hash.constData(), kHashBytes) == 0;
 }
 
-bool treasurerPasswordMatches(fb::Transaction &tr, const QString &typed)
+namespace {
+
+bool matches(fb::Transaction &tr, const QString &typed, bool toChange)
 {
     const auto stored = data::config::read(tr, QString::fromLatin1(data::config::kTreasPass));
+    // On a secure database only the hashed form counts: a plain or missing value opens nothing
+    // but the change of the password, where a missing one is set with an empty old password.
+    const bool secureMode = data::secure::isSecure(tr);
     if (!stored)
-        return typed.isEmpty();
+        return typed.isEmpty() && (toChange || !secureMode);
+    if (secureMode && !isHashedTreasurerPassword(*stored))
+        return false;
     return storedPasswordMatches(*stored, typed);
+}
+
+} // namespace
+
+bool treasurerPasswordMatches(fb::Transaction &tr, const QString &typed)
+{
+    return matches(tr, typed, false);
+}
+
+bool treasurerPasswordOpensChange(fb::Transaction &tr, const QString &typed)
+{
+    return matches(tr, typed, true);
 }
 
 void setTreasurerPassword(fb::Transaction &tr, const QString &newPassword)

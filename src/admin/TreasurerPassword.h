@@ -22,8 +22,12 @@ bool isHashedTreasurerPassword(const QString &stored);
 bool storedPasswordMatches(const QString &stored, const QString &typed);
 
 // Reads "TREASPASS" in the caller's transaction and tells whether the typed password opens it.
-// With no row only an empty password matches.
+// With no row only an empty password matches. On a secure database (data/SecureMode.h) only the
+// hashed form opens: a plain value or no row opens nothing, so that the treasurer must set one.
 bool treasurerPasswordMatches(fb::Transaction &tr, const QString &typed);
+// The check of the old password when changing it: as above, except that with no row an empty
+// password opens the change in either mode (the treasurer sets the first password).
+bool treasurerPasswordOpensChange(fb::Transaction &tr, const QString &typed);
 // Stores the hashed form of the new password, blanks around it removed (update, else insert).
 void setTreasurerPassword(fb::Transaction &tr, const QString &newPassword);
 

@@ -2,12 +2,14 @@
 #include "banking/BankTransactions.h"
 #include "core/Dates.h"
 #include "core/Text.h"
+#include "ui/WindowParts.h"
 #include "ui/EditGrid.h"
 #include "ui/MessageBox.h"
 #include "ui/ReportSelection.h"
 #include "ui/RowTableModel.h"
 #include "ui/RunTransaction.h"
 #include <QCalendarWidget>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -40,7 +42,17 @@ QVariant amountValue(core::Money m)
     return QVariant::fromValue(m);
 }
 
+bool sameLines(const QList<BankTransLine> &a, const QList<BankTransLine> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const BankTransLine &x, const BankTransLine &y) {
+        return x.remarks == y.remarks && x.deposit == y.deposit && x.debitMemo == y.debitMemo;
+    });
+}
+
 } // namespace
+
+const QString TfrmBankDeposits::kDiscardQuestion =
+    QStringLiteral("The lines of this day have changed and are not saved. Discard the changes?");
 
 TfrmBankDeposits::TfrmBankDeposits(fb::Database &db, QWidget *parent) : QWidget(parent), m_tr(db)
 {
@@ -82,11 +94,20 @@ TfrmBankDeposits::TfrmBankDeposits(fb::Database &db, QWidget *parent) : QWidget(
     auto *lblDateCaption = new QLabel(QStringLiteral("Date"), m_tsLines);
     m_lblDate = new QLabel(m_tsLines);
     m_lblDate->setObjectName(QStringLiteral("lblDate"));
-    m_lblDate->setAccessibleName(QStringLiteral("Date"));
+    ui::describeValue(m_lblDate, QStringLiteral("Date"));
     QFont bold = m_lblDate->font();
     bold.setBold(true);
     m_lblDate->setFont(bold);
+    auto *lblAccountCaption = new QLabel(QStringLiteral("Account"), m_tsLines);
+    m_lblAccount = new QLabel(m_tsLines);
+    m_lblAccount->setObjectName(QStringLiteral("lblAccount"));
+    m_lblAccount->setFont(bold);
+    // A screen reader reads the shown account and date; the captions describe them.
+    ui::describeValue(m_lblAccount, QStringLiteral("Account"));
     auto *dateRow = new QHBoxLayout;
+    dateRow->addWidget(lblAccountCaption);
+    dateRow->addWidget(m_lblAccount);
+    dateRow->addSpacing(24);
     dateRow->addWidget(lblDateCaption);
     dateRow->addWidget(m_lblDate);
     dateRow->addStretch();
@@ -100,9 +121,20 @@ TfrmBankDeposits::TfrmBankDeposits(fb::Database &db, QWidget *parent) : QWidget(
     m_grdLines->setRowModel(m_lines);
     m_grdLines->setItemDelegateForColumn(m_lines->columnIndex(kRemarks),
                                          new ui::TextCellDelegate(kRemarksLength, m_grdLines));
+    m_btnAddLine = new QPushButton(QStringLiteral("Add Line"), m_tsLines);
+    m_btnAddLine->setObjectName(QStringLiteral("btnAddLine"));
+    m_btnAddLine->setToolTip(QStringLiteral("Add a line at the end (Down on the last line)"));
+    m_btnDeleteLine = new QPushButton(QStringLiteral("Delete Line"), m_tsLines);
+    m_btnDeleteLine->setObjectName(QStringLiteral("btnDeleteLine"));
+    m_btnDeleteLine->setToolTip(QStringLiteral("Delete the current line (Ctrl+Delete)"));
+    auto *lineButtons = new QHBoxLayout;
+    lineButtons->addWidget(m_btnAddLine);
+    lineButtons->addWidget(m_btnDeleteLine);
+    lineButtons->addStretch();
     auto *linesLayout = new QVBoxLayout(m_tsLines);
     linesLayout->addLayout(dateRow);
     linesLayout->addWidget(m_grdLines);
+    linesLayout->addLayout(lineButtons);
 
     m_stack->addWidget(m_tsSelect);
     m_stack->addWidget(m_tsLines);
@@ -120,6 +152,15 @@ TfrmBankDeposits::TfrmBankDeposits(fb::Database &db, QWidget *parent) : QWidget(
     connect(m_actSave, &QAction::triggered, this, &TfrmBankDeposits::btnSaveClick);
     connect(m_actBack, &QAction::triggered, this, &TfrmBankDeposits::btnBackClick);
     connect(m_btnTransactions, &QPushButton::clicked, this, &TfrmBankDeposits::btnTransactionsClick);
+    connect(m_btnAddLine, &QPushButton::clicked, this, [this] {
+        m_grdLines->appendRow();
+        m_grdLines->setFocus();
+    });
+    connect(m_btnDeleteLine, &QPushButton::clicked, this, [this] {
+        m_grdLines->deleteCurrentRow();
+        m_grdLines->setFocus();
+    });
+    ui::reloadAfterReconnect(this, [this] { ui::reloadAccountList(this, m_tr, m_lstAccount); });
 }
 
 TfrmBankDeposits::~TfrmBankDeposits() = default;
@@ -155,6 +196,8 @@ void TfrmBankDeposits::btnTransactionsClick()
     m_bankCode = bank;
     m_acctNum = acct;
     m_day = day;
+    m_loaded = lines;
+    m_lblAccount->setText(account->text());
     m_lblDate->setText(core::formatDateTime(QStringLiteral("mm/dd/yyyy"), day));
     m_lines->clear();
     for (const BankTransLine &l : std::as_const(lines))
@@ -171,17 +214,28 @@ void TfrmBankDeposits::btnSaveClick()
         ui::MessageBox::error(this, problem);
         return;
     }
+    const QList<BankTransLine> lines = gridLines();
+    if (ui::runTransaction(this, m_tr, [&] { saveBankTransactions(m_tr, m_bankCode, m_acctNum, m_day, lines); }))
+        m_pages->show(m_tsSelect);
+}
+
+QList<BankTransLine> TfrmBankDeposits::gridLines() const
+{
     QList<BankTransLine> lines;
     for (int r = 0; r < m_lines->rowCount(); ++r)
         if (!ui::isBlankRow(*m_lines, r))
             lines.append({core::trimmed(m_lines->value(r, kRemarks).toString()), m_lines->money(r, kAmount),
                           m_lines->money(r, kDebitMemo)});
-    if (ui::runTransaction(this, m_tr, [&] { saveBankTransactions(m_tr, m_bankCode, m_acctNum, m_day, lines); }))
-        m_pages->show(m_tsSelect);
+    return lines;
 }
 
+// An edit still open in a cell counts as a change (one the cell refuses, too).
 void TfrmBankDeposits::btnBackClick()
 {
+    const bool changed = !m_grdLines->postEdit() || !sameLines(gridLines(), m_loaded);
+    if (changed && ui::MessageBox::question(this, kDiscardQuestion) != ui::MessageBox::Yes)
+        return;
+    m_lines->clear();   // closes an edit left open
     m_pages->show(m_tsSelect);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "banking/BankTransactions.h"
 #include "fb/Transaction.h"
 #include "ui/PageSwitcher.h"
 #include <QDate>
@@ -20,7 +21,9 @@ namespace banking {
 
 // The Bank Transactions window: the deposits, credit memos and debit memos of one account and day.
 // The selection page picks the day and the account; the lines page edits that day's lines in a
-// grid and saves them all at once, recomputing the account's balance.
+// grid and saves them all at once, recomputing the account's balance. The lines page names the
+// account and day, has buttons to add and delete a line, and "Back" asks before it drops lines
+// that were changed and not saved.
 class TfrmBankDeposits : public QWidget {
     Q_OBJECT
 public:
@@ -35,11 +38,19 @@ private:
     void btnTransactionsClick();
     void btnSaveClick();
     void btnBackClick();
+    // The lines as they would be saved: every row but the blank ones, remarks trimmed.
+    QList<BankTransLine> gridLines() const;
+
+public:
+    static const QString kDiscardQuestion;
+
+private:
 
     fb::Transaction m_tr;   // the window's own transaction; the balance is recomputed in it
     QString m_bankCode;
     QString m_acctNum;
     QDate m_day;
+    QList<BankTransLine> m_loaded;   // the lines as read, to tell whether anything changed
 
     QStackedWidget *m_stack;
     QWidget *m_tsSelect;
@@ -48,6 +59,9 @@ private:
     QListWidget *m_lstAccount;
     QPushButton *m_btnTransactions;
     QLabel *m_lblDate;
+    QLabel *m_lblAccount;
+    QPushButton *m_btnAddLine;
+    QPushButton *m_btnDeleteLine;
     ui::EditGrid *m_grdLines;
     ui::RowTableModel *m_lines;
     std::unique_ptr<ui::PageSwitcher> m_pages;

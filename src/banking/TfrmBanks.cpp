@@ -136,6 +136,7 @@ TfrmBanks::TfrmBanks(fb::Database &db, QWidget *parent)
     connect(m_signatories, &QAbstractItemModel::rowsRemoved, this, &TfrmBanks::storeSignatories);
     connect(m_ui->edtBegDate, &QLineEdit::textEdited, this, &TfrmBanks::begDateEdited);
     connect(m_ui->edtBegBal, &QLineEdit::textEdited, this, &TfrmBanks::begBalEdited);
+    ui::reloadAfterReconnect(this, [this] { ui::refillKeepingRow(m_ui->grdBanks, [this] { fillBankList(); }); });
     showAccount(-1);
 }
 
@@ -164,6 +165,7 @@ void TfrmBanks::fillBankList()
     m_banks->clear();
     for (const QVariantList &r : std::as_const(rows))
         m_banks->appendRow(r);
+    ui::fitColumnsToContents(m_ui->grdBanks);
     if (m_banks->rowCount() > 0)
         m_ui->grdBanks->setCurrentIndex(m_banks->index(0, 0));
     else
@@ -304,6 +306,7 @@ bool TfrmBanks::tsRecordShow()
                                a.begDate.isValid() ? QVariant(a.begDate) : QVariant(),
                                a.begBal ? QVariant::fromValue(*a.begBal) : QVariant(),
                                a.checkConfig, a.checkFonts, signatoryValues(a.signatories)});
+    ui::fitColumnsToContents(m_ui->grdAccounts);
     if (m_accounts->rowCount() > 0)
         m_ui->grdAccounts->setCurrentIndex(m_accounts->index(0, 0));
     else
@@ -321,6 +324,7 @@ void TfrmBanks::showAccount(int row)
     if (has) {
         for (const Signatory &s : signatoriesOf(m_accounts->value(row, kSignatories)))
             m_signatories->appendRow({s.name, s.position});
+        ui::fitColumnsToContents(m_ui->grdSignatories);
         const QDate d = m_accounts->value(row, QStringLiteral("BegDate")).toDate();
         if (d.isValid())
             begDate = core::formatDateTime(QStringLiteral("mm/dd/yyyy"), d);

@@ -75,13 +75,13 @@ TfrmBooklets::TfrmBooklets(fb::Database &db, QWidget *parent) : QWidget(parent),
     m_tsBooklets->setObjectName(QStringLiteral("tsBooklets"));
     m_lblBank = new QLabel(m_tsBooklets);
     m_lblBank->setObjectName(QStringLiteral("lblBank"));
-    m_lblBank->setAccessibleName(QStringLiteral("Bank"));
+    ui::describeValue(m_lblBank, QStringLiteral("Bank"));
     m_lblAcctNum = new QLabel(m_tsBooklets);
     m_lblAcctNum->setObjectName(QStringLiteral("lblAcctNum"));
-    m_lblAcctNum->setAccessibleName(QStringLiteral("Account No."));
+    ui::describeValue(m_lblAcctNum, QStringLiteral("Account No."));
     m_lblDescr = new QLabel(m_tsBooklets);
     m_lblDescr->setObjectName(QStringLiteral("lblDescr"));
-    m_lblDescr->setAccessibleName(QStringLiteral("Description"));
+    ui::describeValue(m_lblDescr, QStringLiteral("Description"));
     auto *header = new QHBoxLayout;
     for (QLabel *l : {m_lblBank, m_lblAcctNum, m_lblDescr}) {
         QFont f = l->font();
@@ -124,6 +124,7 @@ TfrmBooklets::TfrmBooklets(fb::Database &db, QWidget *parent) : QWidget(parent),
     connect(m_actBack, &QAction::triggered, this, &TfrmBooklets::btnBackClick);
     connect(m_grdAccounts, &QAbstractItemView::doubleClicked, this, &TfrmBooklets::grdAccountsDblClick);
     connect(m_grdBooklets, &ui::EditGrid::enterPressed, this, &TfrmBooklets::grdBookletsEnter);
+    ui::reloadAfterReconnect(this, [this] { ui::refillKeepingRow(m_grdAccounts, [this] { FormShow(); }, 1); });
 }
 
 TfrmBooklets::~TfrmBooklets() = default;

@@ -55,7 +55,7 @@ TfrmRespCenters::TfrmRespCenters(fb::Database &db, QWidget *parent) : QWidget(pa
     m_grid->installEventFilter(this);
     m_lblTyped = new QLabel(m_tsList);
     m_lblTyped->setObjectName(QStringLiteral("lblTyped"));
-    m_lblTyped->setAccessibleName(QStringLiteral("Search"));
+    ui::describeValue(m_lblTyped, QStringLiteral("Search"));
     auto *listLayout = new QVBoxLayout(m_tsList);
     listLayout->addWidget(m_grid);
     listLayout->addWidget(m_lblTyped);
@@ -93,6 +93,7 @@ TfrmRespCenters::TfrmRespCenters(fb::Database &db, QWidget *parent) : QWidget(pa
     connect(m_actBack, &QAction::triggered, this, &TfrmRespCenters::showList);
     connect(m_actDelete, &QAction::triggered, this, &TfrmRespCenters::btnDeleteClick);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &TfrmRespCenters::openCurrent);
+    ui::reloadAfterReconnect(this, [this] { ui::refillKeepingRow(m_grid, [this] { FormShow(); }); });
 }
 
 TfrmRespCenters::~TfrmRespCenters() = default;

@@ -137,7 +137,7 @@ print::Report adaFormReport(const AdaFormTexts &t, const QString &adaNum, core::
     f.text(QStringLiteral("account for the corresponding service charge."), 83.1, 2.1);
     for (const qreal left : {2.1, 86.3}) {
         f.line(97.1, left, 61.9);
-        f.text(QStringLiteral("Name and Signature of Authorize Signatory"), 98.4, left, 61.9, calibri(),
+        f.text(QStringLiteral("Name and Signature of Authorized Signatory"), 98.4, left, 61.9, calibri(),
                Qt::AlignHCenter);
     }
 

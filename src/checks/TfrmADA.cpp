@@ -84,6 +84,10 @@ TfrmADA::TfrmADA(fb::Database &db, QWidget *parent)
     connect(m_ui->edtAmount, &MoneyEdit::valueChanged, this, &TfrmADA::updateWords);
     connect(m_ui->btnPrintADA, &QPushButton::clicked, this, &TfrmADA::btnPrintADAClick);
     connect(m_ui->btnAddNew, &QPushButton::clicked, this, &TfrmADA::btnAddNewClick);
+    ui::reloadAfterReconnect(this, [this] {
+        if (m_pages->current() == m_ui->tsSelect)
+            tsSelectShow();
+    });
 }
 
 TfrmADA::~TfrmADA() = default;

@@ -22,7 +22,7 @@ QLabel *valueLabel(QWidget *parent, const char *name, const QString &caption)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
-    label->setAccessibleName(caption);
+    ui::describeValue(label, caption);
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
     label->setMinimumWidth(200);

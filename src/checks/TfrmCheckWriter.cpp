@@ -146,6 +146,10 @@ TfrmCheckWriter::TfrmCheckWriter(fb::Database &db, QWidget *parent)
     connect(m_ui->Button1, &QPushButton::clicked, this, &TfrmCheckWriter::Button1Click);
     connect(m_ui->btnSave, &QPushButton::clicked, this, &TfrmCheckWriter::btnSaveClick);
     connect(m_ui->Button2, &QPushButton::clicked, this, &TfrmCheckWriter::Button2Click);
+    ui::reloadAfterReconnect(this, [this] {
+        if (m_pages->current() == m_ui->tsSelect)
+            tsSelectShow();
+    });
     updateTotals();
 }
 

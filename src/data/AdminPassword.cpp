@@ -1,10 +1,12 @@
 #include "data/AdminPassword.h"
 #include "data/Config.h"
+#include "data/SecureMode.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <memory>
 
 namespace data::AdminPassword {
@@ -48,7 +50,81 @@ QByteArray aes(const QByteArray &in, const QByteArray &key, bool encrypt)
     return out;
 }
 
+// The authenticated form: prefix, then base64 of nonce, cipher text and tag. The parameter's name is
+// bound in as associated data, so the value cannot be moved to another parameter unnoticed.
+const QString kGcmPrefix = QStringLiteral("$aes256gcm$1$");
+constexpr int kNonceBytes = 12;
+constexpr int kTagBytes = 16;
+const QByteArray kAssociated = QByteArrayLiteral("BACKUPHASHXE4");
+
+using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
 } // namespace
+
+QString encryptAuthenticated(const QString &password, const QByteArray &key)
+{
+    if (key.size() != kKeySize)
+        return {};
+    const QByteArray plain = password.toUtf8();
+    QByteArray nonce(kNonceBytes, Qt::Uninitialized);
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(nonce.data()), kNonceBytes) != 1)
+        return {};
+    CipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    QByteArray out(plain.size() + kBlock, Qt::Uninitialized);
+    QByteArray tag(kTagBytes, Qt::Uninitialized);
+    int len = 0, tail = 0, aad = 0;
+    auto *o = reinterpret_cast<unsigned char *>(out.data());
+    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
+        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) != 1
+        || EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, reinterpret_cast<const unsigned char *>(key.constData()),
+                              reinterpret_cast<const unsigned char *>(nonce.constData())) != 1
+        || EVP_EncryptUpdate(ctx.get(), nullptr, &aad, reinterpret_cast<const unsigned char *>(kAssociated.constData()),
+                             int(kAssociated.size())) != 1
+        || EVP_EncryptUpdate(ctx.get(), o, &len, reinterpret_cast<const unsigned char *>(plain.constData()),
+                             int(plain.size())) != 1
+        || EVP_EncryptFinal_ex(ctx.get(), o + len, &tail) != 1
+        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes, tag.data()) != 1)
+        return {};
+    out.truncate(len + tail);
+    return kGcmPrefix + QString::fromLatin1((nonce + out + tag).toBase64());
+}
+
+bool isAuthenticatedForm(const QString &stored)
+{
+    return stored.trimmed().startsWith(kGcmPrefix);
+}
+
+std::optional<QString> decryptAuthenticated(const QString &stored, const QByteArray &key)
+{
+    const QString text = stored.trimmed();
+    if (!text.startsWith(kGcmPrefix) || key.size() != kKeySize)
+        return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(text.mid(kGcmPrefix.size()).toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray &all = decoded.decoded;
+    if (decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok || all.size() < kNonceBytes + kTagBytes)
+        return std::nullopt;
+    const QByteArray nonce = all.left(kNonceBytes);
+    const QByteArray cipher = all.mid(kNonceBytes, all.size() - kNonceBytes - kTagBytes);
+    QByteArray tag = all.right(kTagBytes);
+    CipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    QByteArray out(cipher.size() + kBlock, Qt::Uninitialized);
+    int len = 0, tail = 0, aad = 0;
+    auto *o = reinterpret_cast<unsigned char *>(out.data());
+    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
+        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) != 1
+        || EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, reinterpret_cast<const unsigned char *>(key.constData()),
+                              reinterpret_cast<const unsigned char *>(nonce.constData())) != 1
+        || EVP_DecryptUpdate(ctx.get(), nullptr, &aad, reinterpret_cast<const unsigned char *>(kAssociated.constData()),
+                             int(kAssociated.size())) != 1
+        || EVP_DecryptUpdate(ctx.get(), o, &len, reinterpret_cast<const unsigned char *>(cipher.constData()),
+                             int(cipher.size())) != 1
+        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, tag.data()) != 1
+        || EVP_DecryptFinal_ex(ctx.get(), o + len, &tail) != 1)
+        return std::nullopt;   // altered, or another key
+    out.truncate(len + tail);
+    return QString::fromUtf8(out);
+}
 
 QString encrypt(const QString &password, const QByteArray &key)
 {
@@ -83,7 +159,12 @@ bool storable(const QString &password)
 
 void store(fb::Transaction &tr, const QString &password, const QByteArray &key)
 {
-    config::write(tr, QString::fromLatin1(config::kBackupHashXe4), encrypt(password, key));
+    // A secure database gets the authenticated form; an open one keeps the form other programs
+    // of the office read.
+    const QString value = secure::isSecure(tr) ? encryptAuthenticated(password, key) : encrypt(password, key);
+    if (value.isEmpty() && !password.isEmpty())
+        throw fb::Error(QStringLiteral("The administrator password could not be enciphered."));
+    config::write(tr, QString::fromLatin1(config::kBackupHashXe4), value);
 }
 
 std::optional<QString> read(fb::Transaction &tr, const QByteArray &key)
@@ -93,7 +174,14 @@ std::optional<QString> read(fb::Transaction &tr, const QByteArray &key)
                        {QString::fromLatin1(config::kBackupHashXe4)}, row))
         return std::nullopt;
     // The untrimmed text: leading cipher bytes may be blanks too.
-    return decrypt(row.at(0).rawText(), key);
+    const QString stored = row.at(0).rawText();
+    if (isAuthenticatedForm(stored)) {
+        if (auto password = decryptAuthenticated(stored, key))
+            return password;
+        throw fb::Error(QStringLiteral("The stored administrator password was altered or stored with another "
+                                       "BACKUPKEY; the administrator must log in again to store it."));
+    }
+    return decrypt(stored, key);
 }
 
 } // namespace data::AdminPassword

@@ -22,12 +22,23 @@ QString encrypt(const QString &password, const QByteArray &key);
 // either end comes back whole.
 QString decrypt(const QString &stored, const QByteArray &key);
 
+// The authenticated form, written on a secure database: "$aes256gcm$1$" and the base64 of a fresh
+// 12-byte nonce, the AES-256-GCM cipher text of the password's UTF-8 bytes and the 16-byte tag (the
+// parameter name bound in as associated data). Empty for a key that is not 32 bytes.
+QString encryptAuthenticated(const QString &password, const QByteArray &key);
+bool isAuthenticatedForm(const QString &stored);
+// Nothing when the value was altered, made with another key, or is not in that form.
+std::optional<QString> decryptAuthenticated(const QString &stored, const QByteArray &key);
+
 // True when the password can be stored: every character has a WIN1252 byte, at most 512 bytes.
 bool storable(const QString &password);
 
-// Writes the stored form into CONFIG (update, else insert) in the caller's transaction.
+// Writes the stored form into CONFIG (update, else insert) in the caller's transaction: the
+// authenticated form on a secure database, the form above on an open one (so the older form is
+// rewritten at the next store once the database is secure).
 void store(fb::Transaction &tr, const QString &password, const QByteArray &key);
-// Reads the stored password from CONFIG; nothing when there is no row.
+// Reads the stored password from CONFIG, in either form; nothing when there is no row. An
+// authenticated value that does not verify throws fb::Error.
 std::optional<QString> read(fb::Transaction &tr, const QByteArray &key);
 
 } // namespace AdminPassword

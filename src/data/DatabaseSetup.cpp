@@ -1,5 +1,7 @@
 #include "data/DatabaseSetup.h"
 #include "data/BaseDatabase.h"
+#include "data/SchemaSteps.h"
+#include "data/SecureMode.h"
 #include "data/Settings.h"
 #include "data/SqlScripts.h"
 #include "data/TDataModule1.h"
@@ -71,6 +73,23 @@ void buildDatabaseWhole(const QString &name, const std::function<void(const QStr
         QFile::remove(part);
         throw fb::Error(QStringLiteral("The new database could not be named %1; nothing was left.").arg(name));
     }
+}
+
+void secureDatabase(const QString &name, const QString &user, const QString &password)
+{
+    fb::Database db;
+    db.attach(name, user, password);
+    {
+        fb::Transaction tr(db);
+        tr.start();
+        if (!mayChangeSchema(tr))
+            throw fb::Error(QStringLiteral("Only SYSDBA or the owner of the database can put it in secure mode."));
+        if (recordedSchemaStep(tr) < lastSchemaStep())
+            throw fb::Error(QStringLiteral("The database is not up to date: have the administrator log in once, or "
+                                           "run paytrove-dbinit upgrade, then try again."));
+        tr.commit();
+    }
+    secure::applySecureGrants(db);
 }
 
 void createBaseDatabaseFile(const QString &name, const QString &user, const QString &password)

@@ -20,6 +20,12 @@ void upgradeToFullSchema(const QString &name, const QString &user, const QString
 // the demo data. Refuses to overwrite an existing local file. Throws fb::Error.
 void createDemoDatabase(const QString &name, const QString &user, const QString &password);
 
+// Puts a database in secure mode (SecureMode.h), or brings a secure database's grants up to date.
+// The account must be SYSDBA or the database's owner, and the database at the last schema step
+// (an administrator's login, or paytrove-dbinit upgrade, brings it there). Throws fb::Error with
+// what is wrong.
+void secureDatabase(const QString &name, const QString &user, const QString &password);
+
 // Creates a database with the base tables only (see createBaseDatabase). Throws fb::Error.
 void createBaseDatabaseFile(const QString &name, const QString &user, const QString &password);
 

@@ -25,7 +25,8 @@ struct IntegerSetting {
 // Every section and key of the settings file of a workstation.
 namespace settings {
 
-// Installation settings, set up when the program is installed; the program never writes them.
+// Installation settings, set up when the program is installed; the program writes only the texts
+// of the printed ADA form (from the configuration window).
 inline constexpr TextSetting kHeader1{"INSTALLATION", "HEADER1", "#"};      // the organisation's name
 inline constexpr TextSetting kHeader2{"INSTALLATION", "HEADER2", "#"};      // its address line
 inline constexpr TextSetting kBackupKey{"INSTALLATION", "BACKUPKEY", ""};  // 64 hexadecimal digits; see backupKey()

@@ -1,6 +1,7 @@
 #include "data/TDataModule1.h"
 #include "data/AdminPassword.h"
 #include "data/SchemaSteps.h"
+#include "data/SecureMode.h"
 #include "data/SchemaUpgrade.h"
 #include "data/Settings.h"
 
@@ -77,7 +78,27 @@ void TDataModule1::beforeConnect()
 void TDataModule1::open()
 {
     m_database.attach(m_databaseName, m_userId, m_password);
+    attachWithGrantedRole();
     afterConnect();
+}
+
+void TDataModule1::attachWithGrantedRole()
+{
+    if (m_userId.compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0)
+        return;
+    // On a secure database the account's rights come with its SQL role, which must be named when
+    // attaching.
+    QString role;
+    {
+        fb::Transaction tr(m_database);
+        tr.start();
+        role = secure::grantedRole(tr);
+        tr.rollback();   // it only read
+    }
+    if (role.isEmpty())
+        return;
+    m_database.detach();
+    m_database.attach(m_databaseName, m_userId, m_password, role);
 }
 
 void TDataModule1::afterConnect()
@@ -163,8 +184,15 @@ void TDataModule1::afterConnect()
     }
     try {
         tr.start();
-        grantAllToPublic(tr);
+        const bool secureMode = secure::isSecure(tr);
+        if (!secureMode)
+            grantAllToPublic(tr);
+        const bool mayGrant = secureMode && mayChangeSchema(tr);
         tr.commit();
+        // A secure database never gives PUBLIC its rights back: what a step added is granted to
+        // the roles instead.
+        if (mayGrant)
+            secure::applySecureGrants(m_database);
     } catch (const fb::Error &e) {
         try {
             tr.rollback();

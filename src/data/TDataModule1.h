@@ -32,7 +32,10 @@
 //   8. the project's own schema steps (SchemaSteps.h), each in its own transaction, only for an
 //      account with the rights; a staff login to a database behind them is told to have the
 //      administrator log in once;
-//   9. the grants (every user table and sequence to PUBLIC) in a transaction of their own.
+//   9. the grants in a transaction of their own: every user table and sequence to PUBLIC; on a
+//      secure database (SecureMode.h) the roles' grants instead, by SYSDBA or the owner only.
+// An account other than SYSDBA that holds a PAYTROVE_ role is attached again with it (secure mode)
+// before these steps.
 // A failure in steps 3 to 9 rolls back what it was doing, leaves the connection open and is
 // reported by connectionStepsFailed(text).
 namespace data {
@@ -104,6 +107,7 @@ signals:
 private:
     void beforeConnect();
     void open();
+    void attachWithGrantedRole();
     void afterConnect();
     void closeConnection();
     void afterDisconnect();

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <string_view>
 
 namespace layout {
 
@@ -58,6 +59,10 @@ TfrmAlignment::TfrmAlignment(const LayoutRecord &account, const std::optional<La
         for (const auto &[axis, value] : {std::pair{"X", offset.x()}, std::pair{"Y", offset.y()}}) {
             auto *spin = new QDoubleSpinBox(this);
             spin->setObjectName(QStringLiteral("spn%1%2").arg(QLatin1String(o.name), QLatin1String(axis)));
+            // A screen reader names the box by its row and column, as a sighted user reads them.
+            spin->setAccessibleName(QStringLiteral("%1: move %2 (mm)")
+                                        .arg(QLatin1String(o.caption),
+                                             QLatin1String(axis == std::string_view("X") ? "right" : "down")));
             spin->setDecimals(1);
             spin->setSingleStep(0.1);
             spin->setRange(-data::Settings::kMaxPrintOffset, data::Settings::kMaxPrintOffset);

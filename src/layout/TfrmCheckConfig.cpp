@@ -1,5 +1,6 @@
 #include "layout/TfrmCheckConfig.h"
 
+#include "ui/WindowParts.h"
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,7 +47,7 @@ QLabel *newPanel(QStatusBar *bar, const char *name, const QString &what)
     panel->setObjectName(QLatin1String(name));
     panel->setMinimumWidth(80);
     panel->setToolTip(what);
-    panel->setAccessibleName(what);
+    ui::describeValue(panel, what);
     bar->addWidget(panel);
     return panel;
 }

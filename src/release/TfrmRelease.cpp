@@ -63,6 +63,11 @@ TfrmRelease::TfrmRelease(fb::Database &db, QWidget *parent)
     connect(m_ui->edtCheckNumber, &QLineEdit::returnPressed, this, &TfrmRelease::btnRetrieveClick);
     connect(m_ui->btnRelease, &QPushButton::clicked, this, &TfrmRelease::btnReleaseClick);
     connect(m_ui->btnChangeStatus, &QPushButton::clicked, this, &TfrmRelease::btnChangeStatusClick);
+    // A list of unreleased checks on screen is read again; none is read unasked.
+    ui::reloadAfterReconnect(this, [this] {
+        if (m_checks->rowCount() > 0)
+            ui::refillKeepingRow(m_ui->DBGrid1, [this] { fillList(); }, m_checks->columnIndex(kCheckNum));
+    });
 }
 
 TfrmRelease::~TfrmRelease() = default;

@@ -77,6 +77,7 @@ void TfrmReleases::retrieve(const ui::Period &period)
     if (!ui::runTransaction(this, m_tr, [&] { list = releasedChecks(m_tr, period); }))
         return;
     fillReleaseModel(*m_releases, list.rows);
+    ui::fitColumnsToContents(m_ui->grdReleases);
     if (m_releases->rowCount() > 0)
         m_ui->grdReleases->setCurrentIndex(m_releases->index(0, 0));
     m_ui->lblHeading->setText(period.caption);

@@ -52,7 +52,7 @@ QLabel *totalLabel(QWidget *parent, const QString &objectName, const QString &ac
 {
     auto *label = new QLabel(parent);
     label->setObjectName(objectName);
-    label->setAccessibleName(accessibleName);
+    ui::describeValue(label, accessibleName);
     ui::setTotalFont(label);
     QFont f = label->font();
     f.setBold(true);

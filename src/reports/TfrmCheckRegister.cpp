@@ -35,6 +35,7 @@ TfrmCheckRegister::TfrmCheckRegister(fb::Database &db, QWidget *parent) : QWidge
 
     auto *lists = new QHBoxLayout;
     m_select = std::make_unique<MonthSelection>(lists, ui::YearList::Mode::Fixed);
+    ui::reloadAfterReconnect(this, [this] { ui::reloadAccountList(this, m_tr, m_select->account, &keys::kRciAcct); });
     auto *basedOn = new QGroupBox(QStringLiteral("Based on"), frame.selection);
     basedOn->setObjectName(QStringLiteral("grpBasedOn"));
     m_rbCheckDate = new QRadioButton(QStringLiteral("Check Date"), basedOn);
@@ -57,10 +58,10 @@ TfrmCheckRegister::TfrmCheckRegister(fb::Database &db, QWidget *parent) : QWidge
 
     m_lblPeriod = new QLabel(frame.record);
     m_lblPeriod->setObjectName(QStringLiteral("lblPeriod"));
-    m_lblPeriod->setAccessibleName(QStringLiteral("Period"));
+    ui::describeValue(m_lblPeriod, QStringLiteral("Period"));
     m_lblAccount = new QLabel(frame.record);
     m_lblAccount->setObjectName(QStringLiteral("lblAccount"));
-    m_lblAccount->setAccessibleName(QStringLiteral("Account"));
+    ui::describeValue(m_lblAccount, QStringLiteral("Account"));
     auto *captions = new QHBoxLayout;
     for (QLabel *l : {m_lblPeriod, m_lblAccount}) {
         QFont f = l->font();

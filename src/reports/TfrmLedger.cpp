@@ -58,7 +58,7 @@ private:
 
 TfrmLedger::TfrmLedger(fb::Database &db, QWidget *parent) : QWidget(parent), m_tr(db)
 {
-    const ReportFrame frame = makeReportFrame(this, QStringLiteral("Bank  Cash Book"));
+    const ReportFrame frame = makeReportFrame(this, QStringLiteral("Bank Cash Book"));
     resize(860, 560);
     m_pages = std::make_unique<ui::ReportPages>(this, frame.layout, frame.stack, frame.selection, frame.record);
     m_actPrint = m_pages->addRecordAction(QStringLiteral("btnPrint"), QStringLiteral("Print"),
@@ -70,7 +70,7 @@ TfrmLedger::TfrmLedger(fb::Database &db, QWidget *parent) : QWidget(parent), m_t
 
     m_lblAccount = new QLabel(frame.record);
     m_lblAccount->setObjectName(QStringLiteral("lblAccount"));
-    m_lblAccount->setAccessibleName(QStringLiteral("Account"));
+    ui::describeValue(m_lblAccount, QStringLiteral("Account"));
     ui::setHeadingFont(m_lblAccount);
     m_grid = new QTableView(frame.record);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
@@ -105,6 +105,7 @@ TfrmLedger::TfrmLedger(fb::Database &db, QWidget *parent) : QWidget(parent), m_t
     connect(m_lstAccount, &QListWidget::itemDoubleClicked, this, &TfrmLedger::lstAccountDblClick);
     connect(m_actPrint, &QAction::triggered, this, &TfrmLedger::btnPrintClick);
     connect(m_actExport, &QAction::triggered, this, &TfrmLedger::btnExportClick);
+    ui::reloadAfterReconnect(this, [this] { ui::reloadAccountList(this, m_tr, m_lstAccount); });
 }
 
 TfrmLedger::~TfrmLedger() = default;

@@ -175,6 +175,7 @@ TfrmRCI::TfrmRCI(fb::Database &db, QWidget *parent, const RciOptions &options)
     connect(landscape, &QAction::triggered, this, [this] { printReport(&rciLandscape); });
     connect(m_actRegister, &QAction::triggered, this, [this] { printReport(&rciRegister); });
     connect(m_actExport, &QAction::triggered, this, &TfrmRCI::btnExportClick);
+    ui::reloadAfterReconnect(this, [this] { ui::reloadAccountList(this, m_tr, m_ui->lstAcct, &keys::kRciAcct); });
 }
 
 TfrmRCI::~TfrmRCI() = default;

@@ -34,6 +34,7 @@ TfrmUnreleasedChecks::TfrmUnreleasedChecks(fb::Database &db, QWidget *parent) : 
 
     auto *lists = new QHBoxLayout;
     m_select = std::make_unique<MonthSelection>(lists, ui::YearList::Mode::Scrolling);
+    ui::reloadAfterReconnect(this, [this] { ui::reloadAccountList(this, m_tr, m_select->account, &keys::kUnreleasedAcct); });
     ui::savePositionOnClick(m_select->year, keys::kUnreleasedYear);
     ui::savePositionOnClick(m_select->month, keys::kUnreleasedMonth);
     ui::savePositionOnClick(m_select->account, keys::kUnreleasedAcct);
@@ -48,7 +49,7 @@ TfrmUnreleasedChecks::TfrmUnreleasedChecks(fb::Database &db, QWidget *parent) : 
 
     m_lblHeading = new QLabel(frame.record);
     m_lblHeading->setObjectName(QStringLiteral("lblHeading"));
-    m_lblHeading->setAccessibleName(QStringLiteral("Heading"));
+    ui::describeValue(m_lblHeading, QStringLiteral("Heading"));
     ui::setHeadingFont(m_lblHeading);
     m_grid = new QTableView(frame.record);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));

@@ -82,6 +82,7 @@ void TfrmWTax2::generate(const TaxPeriod &period)
     m_report = report;
     m_period = period;
     fillWithholdingModel(*m_rows, m_report.rows);
+    ui::fitColumnsToContents(m_ui->grdTax);
     if (m_rows->rowCount() > 0)
         m_ui->grdTax->setCurrentIndex(m_rows->index(0, 0));
     m_ui->lblCaption->setText(period.caption());

@@ -395,7 +395,8 @@ void MainWindow::loggedIn()
 }
 
 // The server went away under the logged-in user (restarted, say). The user may connect again with
-// the same account and go on where the work was (every window keeps what it shows); otherwise, or
+// the same account and go on where the work was (every window keeps what it shows, and reads the
+// lists it shows again); otherwise, or
 // when that fails, the program returns to the logged-out state.
 void MainWindow::connectionLost(QWidget *parent)
 {
@@ -408,7 +409,9 @@ void MainWindow::connectionLost(QWidget *parent)
             m_dm.reconnect();
         } catch (const fb::Error &e) {
             ui::MessageBox::error(owner, e.text());   // reconnect() has logged out
+            return;
         }
+        ui::connectionRestored();   // the open windows read their lists again
         return;
     }
     m_dm.setConnected(false);   // the after-disconnect step logs out

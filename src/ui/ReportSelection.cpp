@@ -3,6 +3,7 @@
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 #include "ui/MessageBox.h"
+#include "ui/RunTransaction.h"
 #include <QListWidget>
 #include <QSignalBlocker>
 
@@ -79,6 +80,24 @@ void restorePosition(QListWidget *list, const data::IntegerSetting &key)
     const int position = data::Settings::read(key);
     const QSignalBlocker quiet(list);
     list->setCurrentRow(position >= 0 && position < list->count() ? position : 0);
+}
+
+void reloadAccountList(QWidget *window, fb::Transaction &tr, QListWidget *list, const data::IntegerSetting *key)
+{
+    QStringList accounts;
+    if (!runTransaction(window, tr, [&] { accounts = accountLines(tr); }))
+        return;
+    const QString current = list->currentItem() ? list->currentItem()->text() : QString();
+    const QSignalBlocker quiet(list);
+    list->clear();
+    list->addItems(accounts);
+    const int kept = current.isEmpty() ? -1 : int(accounts.indexOf(current));
+    if (kept >= 0)
+        list->setCurrentRow(kept);
+    else if (key)
+        restorePosition(list, *key);
+    else if (list->count() > 0)
+        list->setCurrentRow(0);
 }
 
 void savePositionOnClick(QListWidget *list, const data::IntegerSetting &key)

@@ -10,6 +10,7 @@
 
 class QListWidget;
 class QListWidgetItem;
+class QWidget;
 namespace fb { class Transaction; }
 
 namespace ui {
@@ -77,6 +78,11 @@ struct AccountLine {
 };
 // Every account of BANKACCOUNTS, ordered by bank code and account number. fb::Error on failure.
 QStringList accountLines(fb::Transaction &tr);
+// Reads the accounts again into a list that shows accountLines() (after a reconnect): the line that
+// was current stays current; otherwise the position saved under key, or the first row without one.
+// A failure is reported (runTransaction) and leaves the list as it was.
+void reloadAccountList(QWidget *window, fb::Transaction &tr, QListWidget *list,
+                       const data::IntegerSetting *key = nullptr);
 // Splits an account line at its first space; both parts trimmed.
 AccountLine splitAccountLine(const QString &line);
 

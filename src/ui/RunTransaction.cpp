@@ -3,6 +3,7 @@
 #include "fb/Transaction.h"
 #include "ui/MessageBox.h"
 #include <QTimer>
+#include <QWidget>
 
 namespace ui {
 
@@ -16,6 +17,13 @@ std::function<void(QWidget *)> &lostHandler()
 
 // Set from the moment a lost connection is met until the event that met it has ended.
 bool s_lostInThisAction = false;
+// A new connection was opened while the action that met the loss was still running.
+bool s_restoredInThisAction = false;
+
+void announceRestored()
+{
+    emit ConnectionEvents::instance().reconnected();
+}
 
 void rollbackQuietly(fb::Transaction &tr)
 {
@@ -43,7 +51,35 @@ void connectionLost(QWidget *parent)
     else
         MessageBox::error(parent, kConnectionLost);
     // Armed after the handler, whose dialogs run event loops of their own.
-    QTimer::singleShot(0, [] { s_lostInThisAction = false; });
+    QTimer::singleShot(0, [] {
+        s_lostInThisAction = false;
+        if (s_restoredInThisAction) {
+            s_restoredInThisAction = false;
+            announceRestored();
+        }
+    });
+}
+
+void connectionRestored()
+{
+    if (s_lostInThisAction)
+        s_restoredInThisAction = true;   // announced once that action has ended
+    else
+        QTimer::singleShot(0, &announceRestored);
+}
+
+void reloadAfterReconnect(QWidget *window, const std::function<void()> &reload)
+{
+    QObject::connect(&ConnectionEvents::instance(), &ConnectionEvents::reconnected, window, [window, reload] {
+        if (window->isVisible())
+            reload();
+    });
+}
+
+ConnectionEvents &ConnectionEvents::instance()
+{
+    static ConnectionEvents events;
+    return events;
 }
 
 bool runTransaction(QWidget *parent, fb::Transaction &tr, const std::function<void()> &work)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QObject>
 #include <QString>
 #include <functional>
 
@@ -25,5 +26,26 @@ void setConnectionLostHandler(const std::function<void(QWidget *parent)> &handle
 // runTransaction runs no more work and returns false, so that the action ends where it was and
 // what is on screen stays for the user to try again.
 void connectionLost(QWidget *parent);
+
+// Windows keep lists read from the database on screen (accounts, vouchers, banks). After the
+// connection was lost and opened again, what they show may be stale or, when the reading met the
+// loss, empty: the main window calls connectionRestored() once the new connection is open, and
+// every window that asked with reloadAfterReconnect() reads its lists again, once the action that
+// met the loss has ended (until then no transaction runs).
+void connectionRestored();
+
+// Runs reload after every connectionRestored() while window is shown; a hidden window reads its
+// lists when it is next shown. The link ends with the window.
+void reloadAfterReconnect(QWidget *window, const std::function<void()> &reload);
+
+// The signal behind reloadAfterReconnect(), for whoever wants to know.
+class ConnectionEvents : public QObject {
+    Q_OBJECT
+public:
+    static ConnectionEvents &instance();
+
+signals:
+    void reconnected();
+};
 
 } // namespace ui

@@ -7,10 +7,12 @@
 #include "ui/TestSeams.h"
 #include "ui/TfrmLookup.h"
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 namespace guitest {
 
@@ -132,6 +135,41 @@ inline QStringList gridTexts(QTableView *grid)
         out << cells.join(QLatin1Char('|'));
     }
     return out;
+}
+
+// What a screen reader is told of a control: its accessible name and its description.
+inline QString spokenName(QWidget *w)
+{
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+    return a ? a->text(QAccessible::Name) : QString();
+}
+inline QString spokenDescription(QWidget *w)
+{
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+    return a ? a->text(QAccessible::Description) : QString();
+}
+
+// The titles of the shown columns narrower than their longest text or title; empty when every
+// column shows whole.
+inline QStringList cutColumns(QTableView *grid)
+{
+    QStringList out;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c)
+            && grid->columnWidth(c) < std::max(static_cast<QAbstractItemView *>(grid)->sizeHintForColumn(c),
+                                               grid->horizontalHeader()->sectionSizeHint(c)))
+            out << grid->model()->headerData(c, Qt::Horizontal).toString();
+    return out;
+}
+
+// True when the shown columns together fit in the grid's width (no horizontal scrolling).
+inline bool columnsWithinGrid(QTableView *grid)
+{
+    int total = 0;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c))
+            total += grid->columnWidth(c);
+    return total <= grid->viewport()->width();
 }
 
 // The same over the given columns, hidden or not.

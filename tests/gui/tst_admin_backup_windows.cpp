@@ -122,7 +122,7 @@ private slots:
         addVouchers(db(), 51, 60);
 
         admin::TfrmRestore w(*m_dm);
-        QCOMPARE(w.windowTitle(), QStringLiteral("Database Resotre"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Database Restore"));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         expectButtons(w, true, false);

@@ -2,9 +2,11 @@
 #include "admin/TdlgChangeTreasPass.h"
 #include "admin/TfrmSignatories.h"
 #include "admin/TreasurerPassword.h"
+#include "data/Settings.h"
 #include "../db/tst_checks_fixture.h"
 #include "GuiTestHelpers.h"
 #include <QCheckBox>
+#include <QDir>
 
 using namespace checkstest;
 using namespace guitest;
@@ -13,6 +15,7 @@ class TestAdminPasswordWindows : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> m_t;
+    std::unique_ptr<TestSettings> m_settings;
     fb::Database &db() { return m_t->db(); }
 
     QString param(const char *name)
@@ -53,8 +56,13 @@ private slots:
     {
         ui::TestSeams::reset();
         m_t = std::make_unique<TestDatabase>();
+        m_settings = std::make_unique<TestSettings>();
     }
-    void cleanup() { m_t.reset(); }
+    void cleanup()
+    {
+        m_t.reset();
+        m_settings.reset();
+    }
 
     void configurationsBehindThePassword()
     {
@@ -109,6 +117,52 @@ private slots:
         w.show();
         QCOMPARE(currentPage(w), QStringLiteral("tsPassword"));
         QCOMPARE(text(w, "edtPassword"), QString());
+    }
+
+    // The fixed texts of the printed ADA form are offered on the record page and saved with the
+    // officers into this workstation's settings file (section INSTALLATION), keeping its other
+    // lines; a settings file that cannot be written is named and leaves the database unchanged.
+    void adaFormTexts()
+    {
+        namespace keys = data::settings;
+        data::Settings::write(keys::kHeader1, QStringLiteral("CITY OF VALDORA"));
+        data::Settings::write(keys::kAdaAgencyName, QStringLiteral("CITY GOVERNMENT OF VALDORA"));
+        admin::TfrmSignatories w(db());
+        w.show();
+        login(w, "");
+        QCOMPARE(currentPage(w), QStringLiteral("tsRecord"));
+        const QList<std::pair<const char *, const data::TextSetting *>> fields{
+            {"edtAdaAgencyName", &keys::kAdaAgencyName},       {"edtAdaAgencyAddress", &keys::kAdaAgencyAddress},
+            {"edtAdaAccountName", &keys::kAdaAccountName},     {"edtAdaAccountNumber", &keys::kAdaAccountNumber},
+            {"edtAdaBankName", &keys::kAdaBankName},           {"edtAdaBankBranch", &keys::kAdaBankBranch}};
+        QCOMPARE(text(w, "edtAdaAgencyName"), QStringLiteral("CITY GOVERNMENT OF VALDORA"));
+        QCOMPARE(text(w, "edtAdaBankBranch"), QString());
+        QCOMPARE(child<QLineEdit>(w, "edtAdaAccountNumber")->accessibleName(), QStringLiteral("Account No."));
+        for (const auto &[field, setting] : fields)
+            type(w, field, QStringLiteral("Text of ") + QLatin1String(setting->key));
+        type(w, "edtTreasurer", QStringLiteral("MARIA SANTOS"));
+        trigger(w, "ToolButton3");
+        CHECK_MESSAGES({});
+        QCOMPARE(currentPage(w), QStringLiteral("tsPassword"));
+        for (const auto &[field, setting] : fields)
+            QCOMPARE(data::Settings::read(*setting), QStringLiteral("Text of ") + QLatin1String(setting->key));
+        QCOMPARE(data::Settings::read(keys::kHeader1), QStringLiteral("CITY OF VALDORA"));
+        QCOMPARE(param("TREASURER"), QStringLiteral("MARIA SANTOS"));
+
+        // Opened again, the texts are read back from the file.
+        login(w, "");
+        for (const auto &[field, setting] : fields)
+            QCOMPARE(text(w, field), QStringLiteral("Text of ") + QLatin1String(setting->key));
+
+        const QString unwritable = QDir(QDir::tempPath()).filePath(QStringLiteral("no-such-folder-%1/Paytrove.ini")
+                                                                    .arg(QCoreApplication::applicationPid()));
+        data::Settings::setFileOverride(unwritable);
+        type(w, "edtTreasurer", QStringLiteral("PEDRO REYES"));
+        trigger(w, "ToolButton3");
+        QCOMPARE(errorBoxes().size(), 1);
+        QVERIFY2(errorBoxes().first().contains(unwritable), qPrintable(errorBoxes().first()));
+        QCOMPARE(currentPage(w), QStringLiteral("tsRecord"));
+        QCOMPARE(param("TREASURER"), QStringLiteral("MARIA SANTOS"));
     }
 
     void noPasswordSetOpensWithAnEmptyOne()

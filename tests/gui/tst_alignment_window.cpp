@@ -88,6 +88,13 @@ private slots:
             QCOMPARE(d.spinBox(QStringLiteral("spnDuplicateY"))->value(), 0.0);
             QCOMPARE(d.spinBox(QStringLiteral("spnCheckX"))->decimals(), 1);
             QCOMPARE(d.spinBox(QStringLiteral("spnAdaY"))->minimum(), -50.0);
+            // Each box is named for a screen reader by its row and column.
+            const QList<std::pair<const char *, const char *>> spoken{
+                {"spnCheckX", "Check: move right (mm)"},   {"spnCheckY", "Check: move down (mm)"},
+                {"spnDuplicateX", "Duplicate: move right (mm)"}, {"spnDuplicateY", "Duplicate: move down (mm)"},
+                {"spnAdaX", "ADA: move right (mm)"},       {"spnAdaY", "ADA: move down (mm)"}};
+            for (const auto &[name, expected] : spoken)
+                QCOMPARE(guitest::spokenName(d.spinBox(QLatin1String(name))), QLatin1String(expected));
             setSpin(d, "spnCheckX", 2.5);
             setSpin(d, "spnCheckY", -1.0);
             setSpin(d, "spnDuplicateX", -0.3);

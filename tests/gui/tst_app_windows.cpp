@@ -10,6 +10,7 @@
 #include "fb/Transaction.h"
 #include "ui/TestSeams.h"
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -168,6 +169,41 @@ private slots:
 
         logout();   // closes what the user had open
         QVERIFY(!windows.first()->isVisible());
+    }
+
+    // Captions as the office reads them, spelled right.
+    void captionsSpelledRight_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("control");   // empty: the window's title
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("restore") << "DatabaseRestore1" << "" << "Database Restore";
+        QTest::newRow("cash book") << "AccountLedger1" << "" << "Bank Cash Book";
+        QTest::newRow("withholding") << "Checks1" << "grpBIR" << "B.I.R. Withholding";
+        QTest::newRow("editing") << "Checks1" << "Button1" << "Open for editing";
+    }
+    void captionsSpelledRight()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, control);
+        QFETCH(QString, caption);
+        login(QStringLiteral("SYSDBA"));
+        m_main->action(entry)->trigger();
+        QWidget *window = QApplication::activeWindow();
+        for (QWidget *w : m_main->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (w->isWindow() && w->isVisible())
+                window = w;
+        QVERIFY(window);
+        if (control.isEmpty()) {
+            QCOMPARE(window->windowTitle(), caption);
+            return;
+        }
+        QObject *c = window->findChild<QObject *>(control);
+        QVERIFY2(c, qPrintable(control));
+        const QString shown = c->property("title").isValid() ? c->property("title").toString() : c->property("text").toString();
+        QCOMPARE(shown, caption);
+        QCOMPARE(c->property("accessibleName").toString().isEmpty() ? caption : c->property("accessibleName").toString(),
+                 caption);
     }
 
     void usersAndMapOpenTheirWindows()

@@ -190,6 +190,8 @@ private slots:
                                                  "0012-9999-01|PEDRO REYES|Asst. City Treasurer"}));
         auto *banks = child<QTableView>(w, "grdBanks");
         QCOMPARE(gridTexts(banks, {0, 1}), QStringList{"LBP|Land Bank of the Philippines"});
+        QCOMPARE(cutColumns(banks), QStringList());
+        QVERIFY(columnsWithinGrid(banks));
 
         // A format of the bank, and a check written on the first account.
         exec(db, QStringLiteral("INSERT INTO CHECKFORMATS (BANKCODE, FORMATCODE) VALUES ('LBP', 'ALT')"));
@@ -213,6 +215,10 @@ private slots:
         selectAccount(w, 1 - trust);
         QCOMPARE(gridTexts(signatories(w), {Name, Position}),
                  (QStringList{"JUAN DELA CRUZ|City Treasurer", "MARIA SANTOS|City Mayor"}));
+        for (QTableView *grid : {static_cast<QTableView *>(accounts(w)), static_cast<QTableView *>(signatories(w))}) {
+            QCOMPARE(cutColumns(grid), QStringList());
+            QVERIFY(columnsWithinGrid(grid));
+        }
         QCOMPARE(edit(w, "edtBegBal")->text(), QStringLiteral("1,500,000.50"));
         QCOMPARE(scalar(db, QStringLiteral("SELECT BALANCE FROM BANKACCOUNTS WHERE ACCTNUM = '0012-3456-78'")),
                  QStringLiteral("1499500.25"));
@@ -331,8 +337,8 @@ private slots:
         QCOMPARE(gridTexts(child<QTableView>(w, "grdBanks"), {0}), QStringList{"DBP"});
     }
 
-    // "Configure Check" under the accounts edits the bank's layout, the other one the current
-    // account's; both reach the database on save.
+    // "Bank's Check Layout" under the accounts edits the bank's layout, "Configure Check" (the one
+    // button of that caption) the current account's; both reach the database on save.
     void configureCheck()
     {
         auto t = fullSchemaDatabase();
@@ -343,6 +349,12 @@ private slots:
         TfrmBanks w(db);
         w.show();
         doubleClickRow(child<QTableView>(w, "grdBanks"), 0);
+        QStringList configureButtons;
+        for (QPushButton *b : w.findChildren<QPushButton *>())
+            if (b->text() == QLatin1String("Configure Check") || b->accessibleName() == QLatin1String("Configure Check"))
+                configureButtons << b->objectName();
+        QCOMPARE(configureButtons, QStringList{"BitBtn1"});
+        QCOMPARE(child<QPushButton>(w, "Button1")->text(), QStringLiteral("Bank's Check Layout"));
 
         moveBoxAndOk<layout::TfrmCheckConfig>(QStringLiteral("Land Bank"), QString(), QPoint(11, 12));
         QTest::mouseClick(child<QPushButton>(w, "Button1"), Qt::LeftButton);

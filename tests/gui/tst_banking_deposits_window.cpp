@@ -4,9 +4,11 @@
 #include "banking/TfrmBankDeposits.h"
 #include "tst_reports_session.h"
 #include "ui/EditGrid.h"
+#include "ui/MessageBox.h"
 #include <QCalendarWidget>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QPushButton>
 
 using namespace bankingtest;
 using namespace guitest;
@@ -180,6 +182,65 @@ private slots:
         QCOMPARE(currentPage(*w), QStringLiteral("tsLines"));
         QCOMPARE(gridTexts(grid), QStringList{"Opening deposit|555.00| "});
         QCOMPARE(stored(db()), before);
+    }
+
+    // The lines page names the account; lines are added and deleted with visible buttons; "Back"
+    // goes back at once when nothing changed (a blank line added is no change) and otherwise asks,
+    // staying with the edits on "No" and dropping them, unsaved, on "Yes".
+    void lineButtonsAndBackAsks()
+    {
+        TfrmBankDeposits *w = m_session->openEntry<TfrmBankDeposits>("Deposits1");
+        QVERIFY(w);
+        openDay(*w);
+        QCOMPARE(child<QLabel>(*w, "lblAccount")->text(), QStringLiteral("LBP ") + kAcct);
+        QCOMPARE(spokenName(child<QLabel>(*w, "lblAccount")), QStringLiteral("LBP ") + kAcct);
+        QCOMPARE(spokenDescription(child<QLabel>(*w, "lblAccount")), QStringLiteral("Account"));
+        QCOMPARE(spokenName(child<QLabel>(*w, "lblDate")), QStringLiteral("03/20/2024"));
+        for (const char *name : {"btnAddLine", "btnDeleteLine"})
+            QVERIFY2(child<QPushButton>(*w, name)->isVisible(), name);
+        QCOMPARE(child<QPushButton>(*w, "btnAddLine")->text(), QStringLiteral("Add Line"));
+        QCOMPARE(child<QPushButton>(*w, "btnDeleteLine")->text(), QStringLiteral("Delete Line"));
+        ui::EditGrid *grid = lines(*w);
+        const QStringList before = stored(db());
+
+        click(*w, "btnAddLine");
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(grid->currentIndex().row(), 1);
+        trigger(*w, "btnBack");
+        CHECK_MESSAGES({});
+        QCOMPARE(currentPage(*w), QStringLiteral("tsSelect"));
+
+        openDay(*w);
+        click(*w, "btnAddLine");
+        typeInCell(grid, 1, Remarks, QStringLiteral("Bank charge"));
+        click(*w, "btnAddLine");
+        typeInCell(grid, 2, Deposit, QStringLiteral("75"));
+        QCOMPARE(gridTexts(grid), (QStringList{"Opening deposit|100.00| ", "Bank charge||", "|75.00|"}));
+        ui::MessageBox::setNextAnswer(ui::MessageBox::Ok);
+        grid->setCurrentIndex(grid->model()->index(0, Remarks));
+        click(*w, "btnDeleteLine");
+        CHECK_MESSAGES({"question: Delete record?"});
+        QCOMPARE(gridTexts(grid), (QStringList{"Bank charge||", "|75.00|"}));
+        ui::TestSeams::reset();
+
+        const QString asked = QStringLiteral("question: ") + TfrmBankDeposits::kDiscardQuestion;
+        ui::MessageBox::setNextAnswer(ui::MessageBox::No);
+        trigger(*w, "btnBack");
+        CHECK_MESSAGES({asked});
+        QCOMPARE(currentPage(*w), QStringLiteral("tsLines"));
+        QCOMPARE(gridTexts(grid), (QStringList{"Bank charge||", "|75.00|"}));
+        ui::TestSeams::reset();
+
+        // An edit left open in a cell counts as a change too.
+        typeInCell(grid, 1, Deposit, QStringLiteral("80"), false);
+        ui::MessageBox::setNextAnswer(ui::MessageBox::Yes);
+        trigger(*w, "btnBack");
+        CHECK_MESSAGES({asked});
+        QCOMPARE(currentPage(*w), QStringLiteral("tsSelect"));
+        QCOMPARE(stored(db()), before);
+
+        click(*w, "btnTransactions");
+        QCOMPARE(gridTexts(grid), QStringList{"Opening deposit|100.00| "});
     }
 };
 

@@ -108,6 +108,7 @@ private slots:
                                 << 0.0;
         QTest::newRow("representing") << "Representing:" << 64.8 << 2.1 << 0.0;
         QTest::newRow("bank use") << "FOR BANK USE ONLY" << 107.4 << 2.1 << 0.0;
+        QTest::newRow("signatory") << "Name and Signature of Authorized Signatory" << 98.4 << 2.1 << 61.9;
         QTest::newRow("approved") << "Approved by:" << 124.6 << 147.6 << 0.0;
     }
     void positions()

@@ -147,6 +147,10 @@ private slots:
         QCOMPARE(text(w(), "edt1"), QStringLiteral("100.00"));
         QCOMPARE(text(w(), "lblTotal"), QStringLiteral("      600.00"));
         QCOMPARE(text(w(), "lblNet"), QStringLiteral("   10,600.00"));
+        // A screen reader reads the amounts shown, and the captions as their descriptions.
+        QCOMPARE(spokenName(child<QLabel>(w(), "lblNet")), QStringLiteral("   10,600.00"));
+        QCOMPARE(spokenDescription(child<QLabel>(w(), "lblNet")), QStringLiteral("Net"));
+        QCOMPARE(spokenName(child<QLabel>(w(), "lblTotal")), QStringLiteral("      600.00"));
         type(w(), "edtLD", "75.00");   // late delivery is not withheld
         QCOMPARE(text(w(), "lblNet"), QStringLiteral("   10,600.00"));
         type(w(), "edtAmount", "10600");

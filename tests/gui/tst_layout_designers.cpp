@@ -4,6 +4,7 @@
 #include "print/PrintOutput.h"
 #include "ui/FontDialog.h"
 #include "ui/TestSeams.h"
+#include "GuiTestHelpers.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -664,6 +665,10 @@ void TestLayoutDesigners::bankDragMovesGhostThenBox()
     QCOMPARE(date->pos(), QPoint(344, 64));
     QCOMPARE(left->text(), QStringLiteral("364"));
     QCOMPARE(top->text(), QStringLiteral("74"));
+    // The status panels tell a screen reader the coordinates, described by their captions.
+    QCOMPARE(guitest::spokenName(left), QStringLiteral("364"));
+    QCOMPARE(guitest::spokenDescription(left), QStringLiteral("Left"));
+    QCOMPARE(guitest::spokenName(top), QStringLiteral("74"));
     QTest::mouseRelease(date, Qt::LeftButton, {}, QPoint(24, 14));
     QCOMPARE(date->pos(), QPoint(364, 74));
     QVERIFY(!ghost->isVisible());

@@ -115,6 +115,9 @@ private slots:
                               "02/29/2024|0000200|03/04/2024|JUAN DELA CRUZ|Payment of office supplies|1,500.00|PEDRO CRUZ",
                               "02/29/2024|0000300|03/04/2024|ANA REYES|Payment of office supplies|2,000.25|MARIA SANTOS"}));
         QCOMPARE(total(w), QStringLiteral("    5,000.25"));
+        // At the window's size every column shows whole and within the window.
+        QCOMPARE(cutColumns(grid(w)), QStringList());
+        QVERIFY(columnsWithinGrid(grid(w)));
 
         child<QAction>(w, "btnBack")->trigger();
         QCOMPARE(currentPage(w), QStringLiteral("tsSelect"));

@@ -67,7 +67,7 @@ private slots:
         TfrmLedger *w = m_session->openEntry<TfrmLedger>("AccountLedger1");
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QCOMPARE(w->windowTitle(), QStringLiteral("Bank  Cash Book"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Bank Cash Book"));
         QCOMPARE(currentPage(*w), QStringLiteral("tsSelect"));
         QCOMPARE(accounts(*w)->count(), 2);
         QCOMPARE(accounts(*w)->currentRow(), 0);
@@ -89,6 +89,10 @@ private slots:
         QCOMPARE(child<QLabel>(*w, "lblDebit")->text(), QStringLiteral("   10,000.00"));
         QCOMPARE(child<QLabel>(*w, "lblCredit")->text(), QStringLiteral("   10,000.00"));
         QCOMPARE(child<QLabel>(*w, "lblBalance")->text(), QStringLiteral("        0.00"));
+        // A screen reader reads the balance and the account shown, not their captions.
+        QCOMPARE(spokenName(child<QLabel>(*w, "lblBalance")), QStringLiteral("        0.00"));
+        QCOMPARE(spokenDescription(child<QLabel>(*w, "lblBalance")), QStringLiteral("Ending Balance"));
+        QCOMPARE(spokenName(child<QLabel>(*w, "lblAccount")), QStringLiteral("LBP 0012-3456-78"));
 
         // The bank transaction's row on light grey; the others not.
         QTableView *g = grid(*w);

@@ -72,6 +72,9 @@ private slots:
                                                 "2% Services", "5% Rent/Prof", "8% Optional", "10% ", "15%"}));
         QCOMPARE(gridTexts(grid), (QStringList{"03/04/2024|ACME TRADING|50.00| | | | |20.25| | | | ",
                                                "03/09/2024|BETA SERVICES| |10.00| | | | | | |0.30| "}));
+        // At the window's size every column shows whole and within the window.
+        QCOMPARE(cutColumns(grid), QStringList());
+        QVERIFY(columnsWithinGrid(grid));
 
         trigger(w, "btnPrint");
         QCOMPARE(print::PrintOutput::requests().size(), 1);

@@ -3,6 +3,7 @@
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 #include "ui/PageSwitcher.h"
+#include "ui/RowTableModel.h"
 #include "ui/RunTransaction.h"
 #include "ui/TestSeams.h"
 #include "ui/Validators.h"
@@ -11,11 +12,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -166,6 +169,74 @@ private slots:
         QCOMPARE(ui::TestSeams::calls().at(0).kind, QStringLiteral("error"));
         QVERIFY2(ui::TestSeams::calls().at(0).text.contains("PRIMARY", Qt::CaseInsensitive),
                  qPrintable(ui::TestSeams::calls().at(0).text));
+    }
+
+    // Columns take the width of their longest text or title after a fill; when that is more than the grid holds, the widest share what the narrow ones leave,
+    // so that all are within the grid and the narrow ones stay whole. A grid not shown yet is
+    // sized when it shows.
+    void columnsFitTheirContents_data()
+    {
+        QTest::addColumn<int>("gridWidth");
+        QTest::addColumn<QString>("payee");
+        QTest::addColumn<QString>("particulars");
+        QTest::addColumn<bool>("showFirst");
+        const QString longPayee = QStringLiteral("DEPARTMENT OF PUBLIC WORKS AND HIGHWAYS REGIONAL OFFICE");
+        const QString longText = QString(QStringLiteral("repair of the municipal hall roof, phase two; ")).repeated(3);
+        QTest::newRow("all fit") << 1400 << QStringLiteral("JUAN DELA CRUZ") << QStringLiteral("supplies") << true;
+        QTest::newRow("long texts share") << 700 << longPayee << longText << true;
+        QTest::newRow("one long text") << 700 << QStringLiteral("JUAN DELA CRUZ") << longText << true;
+        QTest::newRow("filled while hidden") << 700 << longPayee << longText << false;
+    }
+    void columnsFitTheirContents()
+    {
+        QFETCH(int, gridWidth);
+        QFETCH(QString, payee);
+        QFETCH(QString, particulars);
+        QFETCH(bool, showFirst);
+        using Kind = ui::RowTableModel::Kind;
+        ui::RowTableModel model({ui::gridColumn("CheckNum", 40), ui::gridColumn("Payee", 60),
+                                 ui::gridColumn("Particulars", 60), ui::gridColumn("Hidden", 60),
+                                 ui::gridColumn("Amount", 40, Kind::Money, false, "Amount Withheld")});
+        QTableView grid;
+        grid.setModel(&model);
+        grid.setColumnHidden(3, true);
+        grid.horizontalHeader()->setStretchLastSection(false);
+        grid.resize(gridWidth, 300);
+        if (showFirst) {
+            grid.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        }
+        model.appendRow({"0001234567", payee, particulars, "x", QVariant::fromValue(core::Money::fromCents(123456789))});
+        model.appendRow({"12", "A", "b", "y", QVariant::fromValue(core::Money::fromCents(5))});
+        ui::fitColumnsToContents(&grid);
+        if (!showFirst) {
+            grid.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        }
+        const int available = grid.viewport()->width();
+        QHeaderView *header = grid.horizontalHeader();
+        int total = 0;
+        QList<int> cut;
+        for (int c : {0, 1, 2, 4}) {
+            const int content = std::max(static_cast<QAbstractItemView &>(grid).sizeHintForColumn(c),
+                                         header->sectionSizeHint(c));
+            total += grid.columnWidth(c);
+            if (grid.columnWidth(c) < content)
+                cut << c;
+            else
+                QCOMPARE(grid.columnWidth(c), content);
+        }
+        QVERIFY2(total <= available, qPrintable(QStringLiteral("%1 > %2").arg(total).arg(available)));
+        // Only the long texts are narrowed, to one width; the number and the amount stay whole.
+        QVERIFY(!cut.contains(0) && !cut.contains(4));
+        if (QTest::currentDataTag() == QByteArray("all fit"))
+            QVERIFY(cut.isEmpty());
+        else
+            QVERIFY(!cut.isEmpty());
+        if (cut.size() == 2)
+            QCOMPARE(grid.columnWidth(1), grid.columnWidth(2));
+        QCOMPARE(grid.columnWidth(3), 0);   // hidden stays hidden
+        QVERIFY(grid.isColumnHidden(3));
     }
 
 private:

@@ -5,7 +5,11 @@
 // attachment from MON$ATTACHMENTS through a second attachment.
 #include "shell/TdlgLogin.h"
 #include "app/TfrmMain.h"
+#include "banking/TfrmBankDeposits.h"
+#include "banking/TfrmBanks.h"
 #include "checks/TfrmCheckWriter.h"
+#include "reports/TfrmLedger.h"
+#include "reports/TfrmRCI.h"
 #include "data/Settings.h"
 #include "data/TDataModule1.h"
 #include "print/PrintOutput.h"
@@ -13,6 +17,7 @@
 #include "../db/tst_checks_fixture.h"
 #include "GuiTestHelpers.h"
 #include <QComboBox>
+#include <QListWidget>
 #include <QToolButton>
 
 using namespace checkstest;
@@ -160,6 +165,55 @@ private slots:
         QVERIFY(!checkWriter()->isVisible());
         QCOMPARE(m_main->action("ToolButton7")->text(), QStringLiteral("Login"));
         QCOMPARE(count(*m_admin, "CHECKS"), 0);
+    }
+
+    // The Report of Checks Issued opened for the first time while the connection is gone reads
+    // no accounts; the clerk connects again and its account list is read then, without reopening
+    // the window. Every other open window that shows lists read from the database reads them
+    // again too, and so shows what another workstation added meanwhile, keeping the line chosen.
+    void openWindowsReadTheirListsAgain()
+    {
+        m_main->action("Deposits1")->trigger();
+        m_main->action("AccountLedger1")->trigger();
+        m_main->action("BanksAccounts1")->trigger();
+        m_main->action("Checks1")->trigger();
+        auto *deposits = m_main->findChild<banking::TfrmBankDeposits *>();
+        auto *ledger = m_main->findChild<reports::TfrmLedger *>();
+        auto *banks = m_main->findChild<banking::TfrmBanks *>();
+        checks::TfrmCheckWriter *writer = checkWriter();
+        for (QWidget *w : std::initializer_list<QWidget *>{deposits, ledger, banks, writer})
+            QVERIFY(w && w->isVisible());
+        QCOMPARE(child<QListWidget>(*deposits, "lstAccount")->count(), 1);
+        QCOMPARE(gridTexts(child<QTableView>(*writer, "grdDV"), {0}), QStringList{"DV-1"});
+
+        // Meanwhile, from another workstation: an account that sorts first, and a voucher.
+        addAccount(*m_admin, "DBP", "ACCT-0");
+        addVoucher(*m_admin, Voucher("DV-2", "MARIA SANTOS"));
+        dropTheWorkstationsConnection();
+
+        ui::MessageBox::setNextAnswer(ui::MessageBox::Yes);
+        m_main->action("ReportofChecks1")->trigger();
+        auto *rci = m_main->findChild<reports::TfrmRCI *>();
+        QVERIFY(rci && rci->isVisible());
+        CHECK_MESSAGES({lostQuestion()});
+        QVERIFY(m_dm->connected());
+        QCOMPARE(child<QListWidget>(*rci, "lstAcct")->count(), 0);
+
+        QCoreApplication::processEvents();   // the action that met the loss has ended
+        CHECK_MESSAGES({lostQuestion()});
+        const QStringList both{"DBP ACCT-0", "LBP ACCT-1"};
+        auto items = [](QListWidget *list) {
+            QStringList out;
+            for (int i = 0; i < list->count(); ++i)
+                out << list->item(i)->text();
+            return out;
+        };
+        QCOMPARE(items(child<QListWidget>(*rci, "lstAcct")), both);
+        QCOMPARE(items(child<QListWidget>(*deposits, "lstAccount")), both);
+        QCOMPARE(child<QListWidget>(*deposits, "lstAccount")->currentItem()->text(), QStringLiteral("LBP ACCT-1"));
+        QCOMPARE(items(child<QListWidget>(*ledger, "lstAccount")), both);
+        QCOMPARE(gridTexts(child<QTableView>(*banks, "grdBanks")), (QStringList{"DBP|DBP BANK", "LBP|LBP BANK"}));
+        QCOMPARE(gridTexts(child<QTableView>(*writer, "grdDV"), {0}), (QStringList{"DV-1", "DV-2"}));
     }
 };
 

@@ -3,6 +3,7 @@
 //
 //   paytrove-dbinit create PATH [--demo] [--user U] [--password P]
 //   paytrove-dbinit upgrade NAME [--user U] [--password P] [--settings FILE]
+//   paytrove-dbinit secure NAME [--user U] [--password P]
 //
 // A name without a host part opens with the embedded engine (any password is accepted there);
 // "host:/path" goes to the server. The password may also come from the environment variable
@@ -24,6 +25,17 @@ int fail(const QString &text)
     return 1;
 }
 
+int secureCommand(const QString &name, const QString &user, const QString &password)
+{
+    try {
+        data::secureDatabase(name, user, password);
+    } catch (const fb::Error &e) {
+        return fail(e.text());
+    }
+    std::printf("%s is in secure mode.\n", qPrintable(name));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -37,7 +49,10 @@ int main(int argc, char *argv[])
         "program.\n\n"
         "  create PATH [--demo]   a new database with the base tables (with --demo: the full schema\n"
         "                         and the demo data); an existing file is never overwritten\n"
-        "  upgrade NAME           runs the connection steps on an existing database"));
+        "  upgrade NAME           runs the connection steps on an existing database\n"
+        "  secure NAME            least privilege on an office server: SQL roles for the treasurer,\n"
+        "                         clerks and auditors, no rights for PUBLIC (as SYSDBA or the owner;\n"
+        "                         running it again brings the grants up to date)"));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create or upgrade"));
     parser.addPositionalArgument(QStringLiteral("name"), QStringLiteral("database path or host:/path"));
@@ -57,7 +72,8 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
-    if (args.size() != 2 || (args[0] != QLatin1String("create") && args[0] != QLatin1String("upgrade"))) {
+    if (args.size() != 2 || (args[0] != QLatin1String("create") && args[0] != QLatin1String("upgrade")
+                             && args[0] != QLatin1String("secure"))) {
         std::fputs(qPrintable(parser.helpText()), stderr);
         return 2;
     }
@@ -68,8 +84,13 @@ int main(int argc, char *argv[])
                                                            : qEnvironmentVariable("ISC_PASSWORD");
     if (command == QLatin1String("create") && parser.isSet(settingsOption))
         return fail(QStringLiteral("--settings belongs to upgrade"));
-    if (command == QLatin1String("upgrade") && parser.isSet(demoOption))
+    if (command != QLatin1String("create") && parser.isSet(demoOption))
         return fail(QStringLiteral("--demo belongs to create"));
+    if (command == QLatin1String("secure")) {
+        if (parser.isSet(settingsOption))
+            return fail(QStringLiteral("--settings belongs to upgrade"));
+        return secureCommand(name, user, password);
+    }
 
     try {
         if (command == QLatin1String("create")) {

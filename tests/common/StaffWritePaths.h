@@ -1,0 +1,171 @@
+#pragma once
+// Every path that writes, through the program's units, as a table: run by the staff-account tests
+// (open and secure mode). Each runs in the caller's transaction on a database that
+// prepareWritePaths() filled as SYSDBA.
+#include "../db/tst_checks_fixture.h"
+#include "banking/BankRecords.h"
+#include "core/ReleaseKey.h"
+#include "banking/BankTransactions.h"
+#include "banking/Booklets.h"
+#include "checks/AdaIssue.h"
+#include "checks/CheckChanges.h"
+#include "checks/IssueCheck.h"
+#include "data/Config.h"
+#include "release/CheckRelease.h"
+#include "shell/Distribution.h"
+#include <QFile>
+#include <QtTest>
+#include <functional>
+
+namespace staffwrites {
+
+using namespace checkstest;
+
+inline checks::CheckEntry checkEntry(const QString &number, const QString &dvNum, const QString &payee)
+{
+    checks::CheckEntry c;
+    c.checkNum = number;
+    c.bankCode = "LBP";
+    c.acctNum = "ACCT-1";
+    c.checkDate = QDate::currentDate();
+    c.payee = payee;
+    c.amount = pesos("1000.00");
+    c.dvNum = dvNum;
+    c.respCenter = "1011";
+    c.allotment = "PS";
+    return c;
+}
+
+inline checks::AdaEntry adaEntry(const QString &adaNum, const QString &dvNum, const QString &payee)
+{
+    checks::AdaEntry a;
+    a.adaNum = adaNum;
+    a.bankCode = "LBP";
+    a.acctNum = "ACCT-1";
+    a.adaDate = QDate::currentDate();
+    a.payee = payee;
+    a.amount = pesos("100.00");
+    a.dvNum = dvNum;
+    a.respCenter = "1011";
+    return a;
+}
+
+struct WritePath {
+    const char *name;
+    // On a secure database only the treasurer may: the clerk is refused (configuration, layouts
+    // and formats, stored programs).
+    bool treasurerOnly;
+    std::function<void(fb::Transaction &)> run;
+};
+
+inline QList<WritePath> writePaths(const QString &programFile, const QString &privateKeyFile)
+{
+    return {
+        {"check issue", false, [](fb::Transaction &tr) {
+             checks::issueCheck(tr, checkEntry("0001235", "DV-1", "JUAN CRUZ"), "0001234");
+         }},
+        {"check cancel", false, [](fb::Transaction &tr) {
+             checks::issueCheck(tr, checkEntry("0001236", "DV-2", "PEDRO REYES"), "0001234");
+             QCOMPARE(checks::cancelCheck(tr, "0001236"), checks::CancelResult::Cancelled);
+         }},
+        {"check release and status", false, [](fb::Transaction &tr) {
+             checks::issueCheck(tr, checkEntry("0001237", "DV-3", "ANA REYES"), "0001234");
+             release::releaseCheck(tr, "0001237", QDate::currentDate(), "ANA REYES", "DV-3");
+             release::changeStatus(tr, "0001237", "STALE", "ANA REYES");
+         }},
+        {"ADA with the next number", false, [](fb::Transaction &tr) {
+             checks::AdaEntry a = adaEntry({}, "DV-4", "BEN CRUZ");
+             checks::saveAda(tr, a);
+             QVERIFY(!a.adaNum.isEmpty());
+         }},
+        {"ADA with a typed number", false, [](fb::Transaction &tr) {
+             checks::AdaEntry a = adaEntry("ADA-T-1", "DV-5", "LITO CRUZ");
+             checks::saveAda(tr, a);
+         }},
+        {"deposits and bank transactions", false, [](fb::Transaction &tr) {
+             banking::saveBankTransactions(tr, "LBP", "ACCT-1", QDate::currentDate(),
+                                           {{"DEPOSIT", pesos("500.00"), pesos("0.00")}});
+         }},
+        {"booklets", false, [](fb::Transaction &tr) {
+             banking::Booklet b;
+             b.beginning = "0002001";
+             b.ending = "0002050";
+             b.received = QDate::currentDate();
+             banking::saveBooklets(tr, "ACCT-2", {{b, std::nullopt}});
+         }},
+        {"banks", false, [](fb::Transaction &tr) {
+             banking::Bank bank;
+             bank.code = "PNB";
+             bank.name = "PHILIPPINE NATIONAL BANK";
+             banking::insertBank(tr, bank);
+         }},
+        {"check formats", true, [](fb::Transaction &tr) {
+             banking::insertFormat(tr, "LBP", "F1");
+         }},
+        {"configuration", true, [](fb::Transaction &tr) {
+             data::config::write(tr, QString::fromLatin1(data::config::kTreasurer), QStringLiteral("MARIA SANTOS"));
+         }},
+        {"responsibility centers", false, [](fb::Transaction &tr) {
+             tr.execute(QStringLiteral("INSERT INTO COSTCENTER (CENTERCODE, NAME) VALUES (?, ?)"),
+                        {QStringLiteral("9999"), QStringLiteral("NEW OFFICE")});
+         }},
+        {"program upload", true, [programFile, privateKeyFile](fb::Transaction &tr) {
+             shell::distribution::Upload up;
+             up.programPath = programFile;
+             up.build = 5;
+             up.privateKeyPath = privateKeyFile;
+             QVERIFY(shell::distribution::uploadProgram(tr, up));
+         }},
+    };
+}
+
+
+// The accounts, booklet and vouchers the write paths use.
+inline void prepareWritePaths(fb::Database &admin)
+{
+    addAccount(admin, "LBP", "ACCT-1", "100", "50000.00");
+    addAccount(admin, "LBP", "ACCT-2", "100", "50000.00");
+    addBooklet(admin, "ACCT-1", 1, "0001201", "0001250", QStringLiteral("0001234"));
+    const char *payees[] = {"JUAN CRUZ", "PEDRO REYES", "ANA REYES", "BEN CRUZ", "LITO CRUZ"};
+    for (int i = 0; i < 5; ++i)
+        addVoucher(admin, Voucher(QStringLiteral("DV-%1").arg(i + 1), QString::fromLatin1(payees[i])));
+}
+
+// Runs every path in a transaction of its own and commits it; the first failure is returned as
+// "path: server text", an empty text when all passed. With `secureClerk`, the treasurer's paths
+// must be refused for lack of rights instead. `folder` takes the program file and the release key.
+inline QString runWritePaths(fb::Database &db, const QString &folder, bool secureClerk = false)
+{
+    const QString programFile = folder + QStringLiteral("/trovelist");
+    const QString keyFile = folder + QStringLiteral("/release-key.pem");
+    {
+        QFile f(programFile);
+        if (!f.open(QIODevice::WriteOnly) || f.write("program bytes") < 0)
+            return QStringLiteral("cannot write %1").arg(programFile);
+        QFile k(keyFile);
+        if (!k.open(QIODevice::WriteOnly) || k.write(core::release::generateKeyPair().privatePem) < 0)
+            return QStringLiteral("cannot write %1").arg(keyFile);
+    }
+    for (const WritePath &path : writePaths(programFile, keyFile)) {
+        const bool refused = secureClerk && path.treasurerOnly;
+        fb::Transaction tr(db);
+        tr.start();
+        try {
+            path.run(tr);
+            tr.commit();
+            if (refused)
+                return QString::fromLatin1(path.name) + QStringLiteral(": the clerk was not refused");
+        } catch (const fb::Error &e) {
+            if (refused && e.text().contains(QStringLiteral("no permission")))
+                continue;
+            return QString::fromLatin1(path.name) + QStringLiteral(": ") + e.text();
+        } catch (const std::exception &e) {
+            return QString::fromLatin1(path.name) + QStringLiteral(": ") + QString::fromUtf8(e.what());
+        }
+        if (QTest::currentTestFailed())
+            return QString::fromLatin1(path.name) + QStringLiteral(": a check failed");
+    }
+    return {};
+}
+
+} // namespace staffwrites
