@@ -50,6 +50,7 @@ INSERT INTO ROLES (ROLECODE, ROLEMAP) VALUES ('ADMIN',
   || 'Exit' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Checks' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Bank Transactions' || ASCII_CHAR(13) || ASCII_CHAR(10)
+  || 'Import Statement' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Report of Checks Issued' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Withholding Tax' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Release Report' || ASCII_CHAR(13) || ASCII_CHAR(10)
@@ -59,6 +60,7 @@ INSERT INTO ROLES (ROLECODE, ROLEMAP) VALUES ('ADMIN',
   || 'Bank Cash Book' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Check Register' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Monthly Inventory' || ASCII_CHAR(13) || ASCII_CHAR(10)
+  || 'Bank Reconciliation' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'About' || ASCII_CHAR(13) || ASCII_CHAR(10));
 INSERT INTO ROLES (ROLECODE, ROLEMAP) VALUES ('CLERK',
   'Banks/Accounts' || ASCII_CHAR(13) || ASCII_CHAR(10)
@@ -67,6 +69,7 @@ INSERT INTO ROLES (ROLECODE, ROLEMAP) VALUES ('CLERK',
   || 'Exit' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Checks' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Bank Transactions' || ASCII_CHAR(13) || ASCII_CHAR(10)
+  || 'Import Statement' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Report of Checks Issued' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Withholding Tax' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Release Report' || ASCII_CHAR(13) || ASCII_CHAR(10)
@@ -75,6 +78,7 @@ INSERT INTO ROLES (ROLECODE, ROLEMAP) VALUES ('CLERK',
   || 'Bank Cash Book' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Check Register' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Monthly Inventory' || ASCII_CHAR(13) || ASCII_CHAR(10)
+  || 'Bank Reconciliation' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'About' || ASCII_CHAR(13) || ASCII_CHAR(10));
 INSERT INTO ROLES (ROLECODE, ROLEMAP) VALUES ('VIEWER',
   'Exit' || ASCII_CHAR(13) || ASCII_CHAR(10)
@@ -86,6 +90,7 @@ INSERT INTO ROLES (ROLECODE, ROLEMAP) VALUES ('VIEWER',
   || 'Bank Cash Book' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Check Register' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'Monthly Inventory' || ASCII_CHAR(13) || ASCII_CHAR(10)
+  || 'Bank Reconciliation' || ASCII_CHAR(13) || ASCII_CHAR(10)
   || 'About' || ASCII_CHAR(13) || ASCII_CHAR(10));
 INSERT INTO USERS (USERID, FULLNAME, ROLECODE) VALUES ('TREASURER', 'MARIA L. SANTOS', 'ADMIN');
 INSERT INTO USERS (USERID, FULLNAME, ROLECODE) VALUES ('CLERK', 'JUAN P. DELA CRUZ', 'CLERK');

@@ -8,6 +8,7 @@
 #include "admin/TfrmUsers.h"
 #include "banking/TfrmBankDeposits.h"
 #include "banking/TfrmBanks.h"
+#include "recon/TfrmBankRecon.h"
 #include "banking/TfrmBooklets.h"
 #include "banking/TfrmRespCenters.h"
 #include "checks/TfrmADA.h"
@@ -24,6 +25,7 @@
 #include "data/TDataModule1.h"
 #include "ui/TfrmLookup.h"
 #include <QAction>
+#include <QSysInfo>
 
 namespace app {
 
@@ -50,7 +52,8 @@ const MenuDef kFullMenu[] = {
       {"Exit1", "E&xit"}}},
     {"Transactions1", "Transactions",
      {{"Checks1", "Checks"},
-      {"Deposits1", "Bank Transactions"}}},
+      {"Deposits1", "Bank Transactions"},
+      {"ImportStatement1", "Import Statement"}}},
     {"Reports1", "Reports",
      {{"ReportofChecks1", "Report of Checks Issued"},
       {"WithholdingTax1", "Withholding Tax"},
@@ -60,7 +63,8 @@ const MenuDef kFullMenu[] = {
       {"ExpendituresperResponsibilityCenter1", "Expenditures per Responsibility Center"},
       {"AccountLedger1", "Bank Cash Book"},
       {"CheckRegister1", "Check Register"},
-      {"MonthlyInventory1", "Monthly Inventory"}}},
+      {"MonthlyInventory1", "Monthly Inventory"},
+      {"BankReconciliation1", "Bank Reconciliation"}}},
     {"Help1", "Help", {{"About1", "About"}}},
 };
 
@@ -148,6 +152,16 @@ void TfrmMain::createWindows()
                   lazyWindow<QWidget>([this, &db] { return new admin::TfrmBackup(db, this); }));
     showOnTrigger(QStringLiteral("DatabaseRestore1"),
                   lazyWindow<QWidget>([this] { return new admin::TfrmRestore(m_dm, this); }));
+    // Reconciling and importing take the entries of the user's role: auditors see the window only.
+    auto reconWindow = lazyWindow<QWidget>([this, &db] {
+        return new recon::TfrmBankRecon(db, [this] {
+            return recon::ReconAccess{m_dm.userId(), QSysInfo::machineHostName(),
+                                      action(QStringLiteral("ImportStatement1"))->isVisible(),
+                                      action(QStringLiteral("Map1"))->isVisible()};
+        }, this);
+    });
+    showOnTrigger(QStringLiteral("BankReconciliation1"), reconWindow);
+    showOnTrigger(QStringLiteral("ImportStatement1"), reconWindow);
 }
 
 void TfrmMain::loggedIn()

@@ -1,7 +1,10 @@
 #include "banking/Balance.h"
 #include "core/Money.h"
 #include "core/Text.h"
+#include "fb/Error.h"
 #include "fb/Statement.h"
+#include <QDeadlineTimer>
+#include <QThread>
 
 namespace banking {
 
@@ -20,6 +23,36 @@ core::Money sumOf(fb::Transaction &tr, const QString &sql, const fb::Params &par
     return row.first().toMoney();
 }
 
+// How long a recomputation waits for another workstation's payment from the same account to be
+// committed or rolled back before it gives up.
+constexpr int kLockWaitMs = 15000;
+constexpr int kLockRetryMs = 50;
+
+// Locks the account's row(s) and reads BEGBAL and BEGBALDATE. Transactions here do not wait for one
+// another, so a row that another transaction holds is tried again until that transaction ends.
+// Once the lock is held, no other transaction can be between its own sums and its write of this
+// balance, and every payment committed so far is visible to this (read committed) transaction.
+bool lockAccount(fb::Transaction &tr, const QString &bank, const QString &acct, QList<fb::Value> &row)
+{
+    const QDeadlineTimer deadline(kLockWaitMs);
+    for (;;) {
+        try {
+            return fb::selectOne(tr, QStringLiteral("SELECT BEGBAL, BEGBALDATE FROM BANKACCOUNTS "
+                                                    "WHERE BANKCODE = ? AND ACCTNUM = ? WITH LOCK"),
+                                 {bank, acct}, row);
+        } catch (const fb::Error &e) {
+            if (!e.isUpdateConflict())
+                throw;
+            if (deadline.hasExpired())
+                throw fb::Error(QStringLiteral("Another workstation is storing a payment from account %1 at this "
+                                               "moment. Nothing was stored; please try again.")
+                                    .arg(acct),
+                                e.code());
+        }
+        QThread::msleep(kLockRetryMs);
+    }
+}
+
 } // namespace
 
 void RecomputeBalance(fb::Transaction &tr, const QString &bankCode, const QString &acctNum)
@@ -30,9 +63,7 @@ void RecomputeBalance(fb::Transaction &tr, const QString &bankCode, const QStrin
     core::Money balance;
     QDate from = kEarliestDate;
     QList<fb::Value> row;
-    if (fb::selectOne(tr, QStringLiteral("SELECT BEGBAL, BEGBALDATE FROM BANKACCOUNTS "
-                                         "WHERE BANKCODE = ? AND ACCTNUM = ?"),
-                      {bank, acct}, row)) {
+    if (lockAccount(tr, bank, acct, row)) {
         balance = row.at(0).toMoney();
         if (!row.at(1).isNull())
             from = row.at(1).toDate();

@@ -13,6 +13,13 @@ namespace banking {
 //
 // Runs in the caller's transaction and never commits, so the balance is stored or rolled back
 // together with the change that called for it. Each sum is one aggregate query run by the server.
+// The account's row is locked before anything is summed, and the caller's transaction reads what
+// is committed (read committed): a payment that another workstation stores at the same moment
+// either is committed before the lock is taken, and counted, or recomputes the balance itself
+// after this transaction ends, and counts this one. The stored balance therefore equals the
+// recomputation whatever the interleaving. While another transaction holds the row the lock is
+// tried again, for some seconds; then fb::Error says that another workstation is storing a payment
+// from the account (an update conflict, isUpdateConflict()).
 // Database errors propagate as fb::Error.
 void RecomputeBalance(fb::Transaction &tr, const QString &bankCode, const QString &acctNum);
 

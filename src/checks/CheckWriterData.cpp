@@ -3,7 +3,6 @@
 #include "core/Text.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
-#include "ui/RowTableModel.h"
 
 namespace checks {
 
@@ -57,34 +56,6 @@ QList<PayeeChoice> selectPayeeList(fb::Transaction &tr)
     while (q.next())
         out.append({q[0].toString(), core::upperCased(q[1].toString()), q[2].toMoney()});
     return out;
-}
-
-void appendChecksOfDay(fb::Transaction &tr, const QDate &day, ui::RowTableModel &model)
-{
-    fb::Query q(tr, QStringLiteral("SELECT CHECKNUM, BANKCODE AS BANK, ACCTNUM, PAYEE, AMOUNT, STATUS FROM CHECKS "
-                                   "WHERE CHECKDATE = ?"),
-                {day});
-    model.appendRows(q);
-}
-
-void appendAccountBalances(fb::Transaction &tr, ui::RowTableModel &model)
-{
-    fb::Query q(tr, QStringLiteral("SELECT BANKCODE, ACCTNUM, BALANCE FROM BANKACCOUNTS ORDER BY BANKCODE, ACCTNUM"));
-    model.appendRows(q);
-}
-
-QList<ui::RowTableModel::Column> checksOfDayColumns()
-{
-    using Kind = ui::RowTableModel::Kind;
-    return {ui::gridColumn(QStringLiteral("CheckNum"), 100), ui::gridColumn(QStringLiteral("Bank"), 90),
-            ui::gridColumn(QStringLiteral("AcctNum"), 120),  ui::gridColumn(QStringLiteral("Payee"), 260),
-            ui::gridColumn(QStringLiteral("Amount"), 110, Kind::Money), ui::gridColumn(QStringLiteral("Status"), 90)};
-}
-
-QList<ui::RowTableModel::Column> balanceColumns()
-{
-    return {ui::gridColumn(QStringLiteral("BankCode"), 120), ui::gridColumn(QStringLiteral("AcctNum"), 140),
-            ui::gridColumn(QStringLiteral("Balance"), 130, ui::RowTableModel::Kind::Money)};
 }
 
 } // namespace checks

@@ -1,7 +1,6 @@
 #pragma once
 #include "banking/BankRecords.h"
 #include "core/Money.h"
-#include "ui/RowTableModel.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -36,14 +35,5 @@ struct PayeeChoice {
     core::Money amount;
 };
 QList<PayeeChoice> selectPayeeList(fb::Transaction &tr);
-
-// Appends the checks dated on the day to a list with checksOfDayColumns().
-void appendChecksOfDay(fb::Transaction &tr, const QDate &day, ui::RowTableModel &model);
-// Appends every account's stored balance by bank and account to a list with balanceColumns().
-void appendAccountBalances(fb::Transaction &tr, ui::RowTableModel &model);
-// The grid columns of those lists: CheckNum, Bank, AcctNum, Payee, Amount, Status; and BankCode,
-// AcctNum, Balance.
-QList<ui::RowTableModel::Column> checksOfDayColumns();
-QList<ui::RowTableModel::Column> balanceColumns();
 
 } // namespace checks

@@ -3,14 +3,12 @@
 #include "checks/CheckWriterData.h"
 #include "checks/IssueCheck.h"
 #include "checks/MoneyEdit.h"
-#include "checks/QueueSearch.h"
+#include "checks/PaymentLists.h"
 #include "checks/RecordLookups.h"
-#include "checks/VoucherQueue.h"
 #include "core/Text.h"
 #include "data/Settings.h"
 #include "ui/MessageBox.h"
 #include "ui/PageSwitcher.h"
-#include "ui/RowTableModel.h"
 #include "ui/RunTransaction.h"
 #include "ui/TfrmLookup.h"
 #include "ui/Validators.h"
@@ -23,7 +21,6 @@ namespace checks {
 
 namespace {
 
-using Kind = ui::RowTableModel::Kind;
 namespace settings = data::settings;
 
 const QString kAdd = QStringLiteral("ADD");
@@ -49,30 +46,23 @@ TfrmADA::TfrmADA(fb::Database &db, QWidget *parent)
     m_pages->setActions(m_ui->tsRecord, {m_actClose, m_actBack});
     m_pages->show(m_ui->tsSelect);
 
-    m_queue = new ui::RowTableModel({ui::gridColumn(QStringLiteral("DVNum"), 150),
-                                     ui::gridColumn(QStringLiteral("DVDate"), 85, Kind::Date),
-                                     ui::gridColumn(QStringLiteral("RespCenter"), 90),
-                                     ui::gridColumn(QStringLiteral("Payee"), 300),
-                                     ui::gridColumn(QStringLiteral("Amount"), 110, Kind::Money),
-                                     ui::gridColumn(QStringLiteral("Remarks"), 0)},
-                                    this);
-    ui::setUpListGrid(m_ui->grdDV, m_queue);
-    m_ui->grdDV->setColumnHidden(m_queue->columnIndex(QStringLiteral("Remarks")), true);
-    m_today = new ui::RowTableModel(checksOfDayColumns(), this);
-    ui::setUpListGrid(m_ui->grdToday, m_today);
-    m_balances = new ui::RowTableModel(balanceColumns(), this);
-    ui::setUpListGrid(m_ui->grdBalances, m_balances);
+    m_lists = new PaymentLists(this, m_tr,
+                               {m_ui->PageControl2, m_ui->tsBalances, m_ui->grdDV, m_ui->edtSearch, m_ui->btnRefresh,
+                                m_ui->grdToday, m_ui->grdBalances},
+                               PaymentLists::Today::Adas);
 
     // Typed letters go in upper case.
     for (QLineEdit *e : {m_ui->edtFindPayee, m_ui->edtPayee, m_ui->edtVoucherNum, m_ui->edtRespCenter})
         e->setValidator(new ui::UpperCaseValidator(e));
-    new QueueSearch(m_ui->edtSearch, m_ui->grdDV, *m_queue);
 
     connect(m_actClose, &QAction::triggered, this, &QWidget::close);
     connect(m_actBack, &QAction::triggered, this, &TfrmADA::tsSelectShow);
     connect(m_actNew, &QAction::triggered, this, &TfrmADA::btnNewClick);
-    connect(m_ui->grdDV, &QAbstractItemView::doubleClicked, this, &TfrmADA::grdDVDblClick);
-    connect(m_ui->btnRefresh, &QPushButton::clicked, this, &TfrmADA::rebuildQueue);
+    connect(m_lists, &PaymentLists::queueRowActivated, this, &TfrmADA::openVoucher);
+    connect(m_lists, &PaymentLists::todayRowActivated, this, [this](int row) {
+        m_ui->edtADANumber->setText(m_lists->todayNumber(row));
+        btnADANumberClick();
+    });
     connect(m_ui->btnADANumber, &QPushButton::clicked, this, &TfrmADA::btnADANumberClick);
     connect(m_ui->edtADANumber, &QLineEdit::returnPressed, this, &TfrmADA::btnADANumberClick);
     connect(m_ui->btnFindPayee, &QPushButton::clicked, this, &TfrmADA::btnFindPayeeClick);
@@ -104,46 +94,18 @@ void TfrmADA::showEvent(QShowEvent *event)
 void TfrmADA::tsSelectShow()
 {
     m_pages->show(m_ui->tsSelect);
-    rebuildQueue();
-    rebuildToday();
-    rebuildBalances();
+    m_lists->rebuild();
 }
 
-void TfrmADA::rebuildQueue()
+void TfrmADA::openVoucher(int row)
 {
-    m_queue->clear();
-    QList<QueueRow> rows;
-    ui::runTransaction(this, m_tr, [&] { rows = loadVoucherQueue(m_tr); });
-    for (const QueueRow &r : std::as_const(rows))
-        m_queue->appendRow({r.dvNum, r.dvDate, r.respCenter, r.payee,
-                            r.amount ? QVariant::fromValue(*r.amount) : QVariant(), r.remarks});
-    if (m_queue->rowCount() > 0)
-        m_ui->grdDV->setCurrentIndex(m_queue->index(0, 0));
-}
-
-void TfrmADA::rebuildToday()
-{
-    m_today->clear();
-    ui::runTransaction(this, m_tr, [&] { appendChecksOfDay(m_tr, QDate::currentDate(), *m_today); });
-}
-
-void TfrmADA::rebuildBalances()
-{
-    m_balances->clear();
-    ui::runTransaction(this, m_tr, [&] { appendAccountBalances(m_tr, *m_balances); });
-}
-
-void TfrmADA::grdDVDblClick()
-{
-    const int row = m_ui->grdDV->currentIndex().row();
-    if (row < 0)
-        return;
+    const QueueRow voucher = m_lists->queueRow(row);
     btnNewClick();
-    m_ui->edtPayee->setText(m_queue->value(row, QStringLiteral("Payee")).toString());
-    m_ui->edtAmount->setValue(m_queue->money(row, QStringLiteral("Amount")));
-    ui::setStoredText(m_ui->edtVoucherNum, m_queue->value(row, QStringLiteral("DVNum")).toString());
-    ui::setStoredText(m_ui->edtRespCenter, m_queue->value(row, QStringLiteral("RespCenter")).toString());
-    m_ui->edtRemarks->setText(m_queue->value(row, QStringLiteral("Remarks")).toString());
+    m_ui->edtPayee->setText(voucher.payee);
+    m_ui->edtAmount->setValue(voucher.amount.value_or(core::Money()));
+    ui::setStoredText(m_ui->edtVoucherNum, voucher.dvNum);
+    ui::setStoredText(m_ui->edtRespCenter, voucher.respCenter);
+    m_ui->edtRemarks->setText(voucher.remarks);
 }
 
 void TfrmADA::btnADANumberClick()
@@ -244,7 +206,7 @@ void TfrmADA::btnRespCenterClick()
 
 void TfrmADA::updateWords()
 {
-    m_ui->lblWords->setText(m_ui->edtAmount->text().isEmpty() ? QString() : adaWordsLabel(m_ui->edtAmount->value()));
+    m_ui->lblWords->setText(m_ui->edtAmount->hasAmount() ? adaWordsLabel(m_ui->edtAmount->value()) : QString());
 }
 
 AdaEntry TfrmADA::pageEntry() const
@@ -269,6 +231,8 @@ AdaEntry TfrmADA::pageEntry() const
 void TfrmADA::btnPrintADAClick()
 {
     if (m_mode == kAdd) {
+        if (!MoneyEdit::checkAll(this, {m_ui->edtAmount}))
+            return;
         m_ui->edtADANum->setText(core::trimmed(m_ui->edtADANum->text()));
         AdaEntry entry = pageEntry();
         const QString failure = adaValidationFailure(entry);

@@ -6,9 +6,11 @@
 
 class QAction;
 namespace Ui { class TfrmADA; }
-namespace ui { class PageSwitcher; class RowTableModel; class TfrmLookup; }
+namespace ui { class PageSwitcher; class TfrmLookup; }
 
 namespace checks {
+
+class PaymentLists;
 
 // "ADA": vouchers paid by an advice to debit account instead of a check. The selection page lists
 // the vouchers ready for payment (the check window's queue), the checks issued today and the
@@ -30,10 +32,7 @@ protected:
 private:
     // Selection page.
     void tsSelectShow();
-    void rebuildQueue();
-    void rebuildToday();
-    void rebuildBalances();
-    void grdDVDblClick();
+    void openVoucher(int queueRow);
     void btnADANumberClick();
     void btnFindPayeeClick();
 
@@ -58,9 +57,7 @@ private:
     QAction *m_actClose;
     QAction *m_actBack;
     QAction *m_actNew;
-    ui::RowTableModel *m_queue;
-    ui::RowTableModel *m_today;
-    ui::RowTableModel *m_balances;
+    PaymentLists *m_lists;
 
     QString m_mode = QStringLiteral("ADD");
 };

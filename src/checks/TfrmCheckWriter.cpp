@@ -6,6 +6,7 @@
 #include "checks/CheckWriterData.h"
 #include "checks/IssueCheck.h"
 #include "checks/MoneyEdit.h"
+#include "checks/PaymentLists.h"
 #include "checks/QueueSearch.h"
 #include "checks/RecordLookups.h"
 #include "checks/TfrmCheckNumber.h"
@@ -67,22 +68,11 @@ TfrmCheckWriter::TfrmCheckWriter(fb::Database &db, QWidget *parent)
     m_pages->show(m_ui->tsSelect);
 
     // Lists of the select page.
-    m_queue = new ui::RowTableModel({ui::gridColumn(QStringLiteral("DVNum"), 150),
-                                     ui::gridColumn(QStringLiteral("DVDate"), 85, Kind::Date),
-                                     ui::gridColumn(QStringLiteral("RespCenter"), 90),
-                                     ui::gridColumn(QStringLiteral("Payee"), 300),
-                                     ui::gridColumn(QStringLiteral("Amount"), 110, Kind::Money),
-                                     ui::gridColumn(QStringLiteral("Remarks"), 0),
-                                     ui::gridColumn(QStringLiteral("AllotmentClass"), 0)},
-                                    this);
-    ui::setUpListGrid(m_ui->grdDV, m_queue);
-    m_ui->grdDV->setColumnHidden(5, true);
-    m_ui->grdDV->setColumnHidden(6, true);
-    m_ui->grdDV->horizontalHeader()->setSectionsClickable(true);
-    m_today = new ui::RowTableModel(checksOfDayColumns(), this);
-    ui::setUpListGrid(m_ui->grdToday, m_today);
-    m_balances = new ui::RowTableModel(balanceColumns(), this);
-    ui::setUpListGrid(m_ui->grdBalances, m_balances);
+    m_lists = new PaymentLists(this, m_tr,
+                               {m_ui->PageControl2, m_ui->tsBalances, m_ui->grdDV, m_ui->edtSearch, m_ui->btnRefresh,
+                                m_ui->grdToday, m_ui->grdBalances, m_ui->btnRefreshBalances},
+                               PaymentLists::Today::Checks);
+    m_lists->setQueueSortable();
     m_actEnterCheckNumber = new QAction(QStringLiteral("Enter Check Number"), this);
     m_actEnterCheckNumber->setObjectName(QStringLiteral("EnterCheckNumber1"));
     m_ui->grdDV->addAction(m_actEnterCheckNumber);
@@ -98,8 +88,11 @@ TfrmCheckWriter::TfrmCheckWriter(fb::Database &db, QWidget *parent)
     m_ui->lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_ui->lblNet->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Enter on a voucher number typed exactly opens the voucher; otherwise the payees are searched.
-    (new QueueSearch(m_ui->edtSearch, m_ui->grdDV, *m_queue))->onEnter = [this](const QString &text) {
-        return openVoucherNumbered(text);
+    m_lists->search().onEnter = [this](const QString &text) {
+        const int row = m_lists->selectVoucher(text);
+        if (row >= 0)
+            openVoucher(row);
+        return row >= 0;
     };
     m_ui->edtRespCenter->installEventFilter(this);
 
@@ -107,16 +100,9 @@ TfrmCheckWriter::TfrmCheckWriter(fb::Database &db, QWidget *parent)
     connect(m_actBack, &QAction::triggered, this, &TfrmCheckWriter::tsSelectShow);
     connect(m_actNew, &QAction::triggered, this, &TfrmCheckWriter::btnNewClick);
     connect(m_actSelect, &QAction::triggered, this, &TfrmCheckWriter::btnSelectClick);
-    connect(m_ui->grdDV, &QAbstractItemView::doubleClicked, this, &TfrmCheckWriter::grdDVDblClick);
-    connect(m_ui->grdDV->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmCheckWriter::grdDVTitleClick);
-    connect(m_ui->btnRefresh, &QPushButton::clicked, this, &TfrmCheckWriter::rebuildQueue);
+    connect(m_lists, &PaymentLists::queueRowActivated, this, &TfrmCheckWriter::openVoucher);
     connect(m_actEnterCheckNumber, &QAction::triggered, this, &TfrmCheckWriter::EnterCheckNumberClick);
-    connect(m_ui->grdToday, &QAbstractItemView::doubleClicked, this, &TfrmCheckWriter::grdTodayDblClick);
-    connect(m_ui->btnRefreshBalances, &QPushButton::clicked, this, &TfrmCheckWriter::rebuildBalances);
-    connect(m_ui->PageControl2, &QTabWidget::currentChanged, this, [this](int index) {
-        if (m_ui->PageControl2->widget(index) == m_ui->tsBalances)
-            rebuildBalances();
-    });
+    connect(m_lists, &PaymentLists::todayRowActivated, this, &TfrmCheckWriter::grdTodayDblClick);
     connect(m_ui->btnCheckNumber, &QPushButton::clicked, this, &TfrmCheckWriter::btnCheckNumberClick);
     connect(m_ui->edtCheckNumber, &QLineEdit::returnPressed, this, &TfrmCheckWriter::btnCheckNumberClick);
     connect(m_ui->btnFindPayee, &QPushButton::clicked, this, &TfrmCheckWriter::btnFindPayeeClick);
@@ -185,62 +171,7 @@ void TfrmCheckWriter::FormShow()
 void TfrmCheckWriter::tsSelectShow()
 {
     m_pages->show(m_ui->tsSelect);
-    rebuildQueue();
-    rebuildToday();
-    rebuildBalances();
-}
-
-void TfrmCheckWriter::rebuildQueue()
-{
-    m_queue->clear();
-    QList<QueueRow> rows;
-    ui::runTransaction(this, m_tr, [&] { rows = loadVoucherQueue(m_tr); });
-    for (const QueueRow &r : std::as_const(rows))
-        m_queue->appendRow({r.dvNum, r.dvDate, r.respCenter, r.payee,
-                            r.amount ? QVariant::fromValue(*r.amount) : QVariant(), r.remarks, r.allotmentClass});
-    if (m_queueSortColumn >= 0)
-        m_queue->sortBy(m_queueSortColumn);
-    if (m_queue->rowCount() > 0)
-        m_ui->grdDV->setCurrentIndex(m_queue->index(0, 0));
-}
-
-void TfrmCheckWriter::rebuildToday()
-{
-    m_today->clear();
-    ui::runTransaction(this, m_tr, [&] { appendChecksOfDay(m_tr, QDate::currentDate(), *m_today); });
-}
-
-void TfrmCheckWriter::rebuildBalances()
-{
-    m_balances->clear();
-    ui::runTransaction(this, m_tr, [&] { appendAccountBalances(m_tr, *m_balances); });
-}
-
-void TfrmCheckWriter::grdDVTitleClick(int column)
-{
-    m_queueSortColumn = column;
-    m_queue->sortBy(column);
-    m_ui->grdDV->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
-    m_ui->grdDV->horizontalHeader()->setSortIndicatorShown(true);
-}
-
-void TfrmCheckWriter::grdDVDblClick()
-{
-    const int row = m_ui->grdDV->currentIndex().row();
-    if (row >= 0)
-        openVoucher(row);
-}
-
-bool TfrmCheckWriter::openVoucherNumbered(const QString &dvNum)
-{
-    for (int row = 0; row < m_queue->rowCount(); ++row) {
-        if (m_queue->value(row, QStringLiteral("DVNum")).toString() == dvNum) {
-            m_ui->grdDV->setCurrentIndex(m_queue->index(row, 0));
-            openVoucher(row);
-            return true;
-        }
-    }
-    return false;
+    m_lists->rebuild();
 }
 
 bool TfrmCheckWriter::eventFilter(QObject *watched, QEvent *event)
@@ -256,20 +187,17 @@ bool TfrmCheckWriter::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmCheckWriter::EnterCheckNumberClick()
 {
-    const int row = m_ui->grdDV->currentIndex().row();
+    const int row = m_lists->currentQueueRow();
     if (row < 0)
         return;
-    m_checkNumber->execute(m_queue->value(row, QStringLiteral("DVNum")).toString(),
-                           m_queue->value(row, QStringLiteral("Payee")).toString());
+    const QueueRow voucher = m_lists->queueRow(row);
+    m_checkNumber->execute(voucher.dvNum, voucher.payee);
 }
 
-void TfrmCheckWriter::grdTodayDblClick()
+void TfrmCheckWriter::grdTodayDblClick(int row)
 {
-    const int row = m_ui->grdToday->currentIndex().row();
-    if (row < 0)
-        return;
     m_mode = kReprint;
-    m_ui->edtCheckNumber->setText(m_today->value(row, QStringLiteral("CheckNum")).toString());
+    m_ui->edtCheckNumber->setText(m_lists->todayNumber(row));
     btnCheckNumberClick();
 }
 
@@ -395,12 +323,13 @@ void TfrmCheckWriter::showWithholdingBlock()
 void TfrmCheckWriter::openVoucher(int row)
 {
     btnNewClick();
-    m_ui->edtPayee->setText(m_queue->value(row, QStringLiteral("Payee")).toString());
-    m_ui->edtAmount->setValue(m_queue->money(row, QStringLiteral("Amount")));
-    ui::setStoredText(m_ui->edtDVNum, m_queue->value(row, QStringLiteral("DVNum")).toString());
-    m_ui->edtRespCenter->setText(m_queue->value(row, QStringLiteral("RespCenter")).toString());
-    m_ui->edtParticulars->setText(m_queue->value(row, QStringLiteral("Remarks")).toString());
-    m_ui->cboAllotment->setEditText(m_queue->value(row, QStringLiteral("AllotmentClass")).toString());
+    const QueueRow voucher = m_lists->queueRow(row);
+    m_ui->edtPayee->setText(voucher.payee);
+    m_ui->edtAmount->setValue(voucher.amount.value_or(core::Money()));
+    ui::setStoredText(m_ui->edtDVNum, voucher.dvNum);
+    m_ui->edtRespCenter->setText(voucher.respCenter);
+    m_ui->edtParticulars->setText(voucher.remarks);
+    m_ui->cboAllotment->setEditText(voucher.allotmentClass);
 }
 
 void TfrmCheckWriter::setLookup(const QString &sql, const fb::Params &params, const QString &column)
@@ -533,12 +462,18 @@ void TfrmCheckWriter::updateTotals()
 
 void TfrmCheckWriter::updateWords()
 {
-    if (m_ui->edtAmount->text().isEmpty()) {
+    if (!m_ui->edtAmount->hasAmount()) {
         m_ui->lblWords->clear();
         return;
     }
     const std::optional<QString> words = core::amountInWords(m_ui->edtAmount->value());
     m_ui->lblWords->setText(words ? core::trimmed(*words) + QStringLiteral(" ONLY") : QString());
+}
+
+QList<MoneyEdit *> TfrmCheckWriter::amountFields() const
+{
+    return {m_ui->edtAmount, m_ui->edtGross, m_ui->edt10, m_ui->edt8,          m_ui->edt5,
+            m_ui->edt3,      m_ui->edt2,     m_ui->edt1,  m_ui->edtRetention, m_ui->edtLD};
 }
 
 CheckEntry TfrmCheckWriter::pageEntry() const
@@ -597,6 +532,8 @@ bool TfrmCheckWriter::validate(const CheckEntry &entry)
 void TfrmCheckWriter::printAction(PrintOutput output)
 {
     if (m_mode == kAdd) {
+        if (!MoneyEdit::checkAll(this, amountFields()))
+            return;
         m_ui->edtCheckNo->setText(core::trimmed(m_ui->edtCheckNo->text()));
         const CheckEntry entry = pageEntry();
         if (!validate(entry))
@@ -722,7 +659,7 @@ void TfrmCheckWriter::BitBtn3Click()
     CancelResult result{};
     if (!ui::runTransaction(this, m_tr, [&] { result = cancelCheck(m_tr, m_opened.checkNum); }))
         return;
-    m_queue->clear();
+    m_lists->queue().clear();
     if (result == CancelResult::NotStored)
         ui::MessageBox::error(this, kCheckNotOnFile);
     else if (result == CancelResult::AlreadyCancelled)
@@ -751,6 +688,8 @@ void TfrmCheckWriter::Button1Click()
 void TfrmCheckWriter::btnSaveClick()
 {
     m_ui->btnSave->setFocus();   // a field being typed in gives up its value
+    if (!MoneyEdit::checkAll(this, amountFields()))
+        return;
     const CheckEntry entry = pageEntry();
     if (ui::runTransaction(this, m_tr, [&] { saveCorrections(m_tr, m_opened, entry); }))
         tsSelectShow();

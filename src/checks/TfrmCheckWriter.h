@@ -7,12 +7,13 @@
 class QAction;
 class QLineEdit;
 namespace Ui { class TfrmCheckWriter; }
-namespace ui { class PageSwitcher; class RowTableModel; class TfrmLookup; }
+namespace ui { class PageSwitcher; class TfrmLookup; }
 namespace admin { class TdlgEditPassword; }
 
 namespace checks {
 
 class MoneyEdit;
+class PaymentLists;
 class TfrmCheckNumber;
 class TfrmSelectPayee;
 
@@ -46,15 +47,8 @@ private:
     // Select page.
     void FormShow();
     void tsSelectShow();
-    void rebuildQueue();
-    void rebuildToday();
-    void rebuildBalances();
-    void grdDVDblClick();
-    void grdDVTitleClick(int column);
-    // Opens the queue's voucher with exactly this number; false when there is none.
-    bool openVoucherNumbered(const QString &dvNum);
     void EnterCheckNumberClick();
-    void grdTodayDblClick();
+    void grdTodayDblClick(int row);
     void btnCheckNumberClick();
     void btnFindPayeeClick();
     void btnSelectClick();
@@ -78,6 +72,8 @@ private:
     void updateTotals();
     void updateWords();
     CheckEntry pageEntry() const;
+    // The amount fields of the record page, in the order their texts are checked.
+    QList<MoneyEdit *> amountFields() const;
 
     // Print actions and stored checks.
     void printAction(PrintOutput output);
@@ -107,10 +103,7 @@ private:
     QAction *m_actNew;
     QAction *m_actSelect;
     QAction *m_actEnterCheckNumber;
-    ui::RowTableModel *m_queue;
-    ui::RowTableModel *m_today;
-    ui::RowTableModel *m_balances;
-    int m_queueSortColumn = -1;
+    PaymentLists *m_lists;
 
     QString m_mode = QStringLiteral("ADD");
     bool m_checkPrinted = false;

@@ -77,6 +77,7 @@ QList<QueueRow> loadVoucherQueue(fb::Transaction &tr)
         r.respCenter = q[4].toString();
         r.allotmentClass = allotment.value(q[5].toString());
         r.amount = optionalMoney(hasLines ? q[9] : q[6]);
+        r.lineNum = hasLines ? int(q[7].toInt64()) : 0;
         rows.append(r);
     }
     return rows;

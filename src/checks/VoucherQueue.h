@@ -19,6 +19,7 @@ struct QueueRow {
     std::optional<core::Money> amount;   // none when any term of the net amount is null
     QString remarks;                     // the voucher's particulars
     QString allotmentClass;
+    int lineNum = 0;                     // the payee line (DVPAYEES.LINENUM); 0 for a whole voucher
 };
 
 // The status of a voucher ready for payment: "MAYOR_APPROVED" when DVAPPROVAL is "MAYOR",

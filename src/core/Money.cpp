@@ -247,9 +247,16 @@ std::optional<Money> Money::parse(const QString &text, QString *error)
 std::optional<Money> Money::parseEntry(const QString &text, QString *error)
 {
     const std::optional<Money> value = parse(text, error);
-    if (value && (*value > kLargestEntry || *value < -kLargestEntry)) {
+    if (!value)
+        return value;
+    const char *reason = nullptr;
+    if (value->roundedToCents() != *value)
+        reason = "at most two decimals are allowed";
+    else if (*value > kLargestEntry || *value < -kLargestEntry)
+        reason = "an amount can be at most 999,999,999,999.99";
+    if (reason) {
         if (error)
-            *error = parseError(text.trimmed(), "an amount can be at most 999,999,999,999.99");
+            *error = parseError(text.trimmed(), reason);
         return std::nullopt;
     }
     return value;

@@ -29,9 +29,11 @@ public:
     // ("1,234.5", "1234.50", " (1,234.50) ", "-5", ".5"). Anything else gives no value
     // and, when error is given, a message naming the text.
     static std::optional<Money> parse(const QString &text, QString *error = nullptr);
-    // An amount a user enters: as parse(), and at most kLargestEntry either way (the largest
-    // amount the words on a check can spell); a larger one gives no value and a message that
-    // names the limit. Every amount field reads its text with this.
+    // An amount a user enters: as parse(), with at most two decimals that are not zero (an amount
+    // is stored in centavos, so "12.345" is refused rather than rounded), and at most
+    // kLargestEntry either way (the largest amount the words on a check can spell). Anything else
+    // gives no value and a message that names the text and the reason. Every amount field and
+    // amount cell reads its text with this, so what is typed is taken exactly or refused.
     static std::optional<Money> parseEntry(const QString &text, QString *error = nullptr);
     static const Money kLargestEntry;   // 999,999,999,999.99
 

@@ -1,5 +1,6 @@
 #include "data/SchemaSteps.h"
 #include "data/Config.h"
+#include "data/ReconciliationSchema.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 
@@ -45,6 +46,7 @@ const QList<SchemaStep> &schemaSteps()
             QStringLiteral("ALTER TABLE USERS ALTER USERID TYPE CHAR(31)"),
             QStringLiteral("ALTER TABLE USERS ADD CONSTRAINT PK_USERS PRIMARY KEY (USERID)"),
         }},
+        {4, QStringLiteral("bank reconciliation"), reconciliationSchemaStatements()},
     };
     return steps;
 }

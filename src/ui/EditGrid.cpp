@@ -237,13 +237,8 @@ QString MoneyCellEdit::problem() const
     if (core::trimmed(text()).isEmpty())
         return {};
     QString error;
-    const auto amount = core::Money::parse(text(), &error);
-    if (!amount)
-        return error;
-    if (amount->roundedToCents() != *amount)
-        return QStringLiteral("\"%1\" is not a valid amount: at most two decimals are allowed.")
-            .arg(core::trimmed(text()));
-    return {};
+    core::Money::parseEntry(text(), &error);
+    return error;
 }
 
 QWidget *MoneyCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
@@ -261,7 +256,7 @@ void MoneyCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                      const QModelIndex &index) const
 {
     const QString text = static_cast<QLineEdit *>(editor)->text();
-    const auto amount = core::Money::parse(text);
+    const auto amount = core::Money::parseEntry(text);
     if (core::trimmed(text).isEmpty())
         model->setData(index, QVariant());
     else if (amount)

@@ -32,10 +32,9 @@ QValidator::State DateTextValidator::validate(QString &input, int &) const
 
 QValidator::State MoneyTextValidator::validate(QString &input, int &) const
 {
-    if (core::trimmed(input).isEmpty() || core::Money::parseEntry(input))
-        return Acceptable;
-    static const QRegularExpression chars(QStringLiteral(R"(^[0-9,.()\- ]*$)"));
-    return chars.match(input).hasMatch() ? Intermediate : Invalid;
+    // Never Invalid: a refused keystroke would vanish without a word, and the field would hold
+    // another amount than the one typed ("1e309" read as 1309). The field says what is wrong.
+    return core::trimmed(input).isEmpty() || core::Money::parseEntry(input) ? Acceptable : Intermediate;
 }
 
 QDate parseDateText(const QString &text)

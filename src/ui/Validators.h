@@ -25,8 +25,9 @@ public:
     State validate(QString &input, int &pos) const override;
 };
 
-// An amount as core::Money::parse reads it: acceptable when empty or an amount, intermediate while
-// it holds only digits, separators, signs and parentheses.
+// An amount as core::Money::parseEntry reads it: acceptable when empty or an amount, intermediate
+// for any other text. Nothing typed is dropped: the field keeps the text as typed, and its owner
+// refuses it with parseEntry's message (QLineEdit::hasAcceptableInput() tells which).
 class MoneyTextValidator : public QValidator {
     Q_OBJECT
 public:

@@ -17,11 +17,13 @@ const QStringList kFileAdministration = {
     QStringLiteral("Users"), QStringLiteral("Map"), QStringLiteral("Database Backup"), QStringLiteral("Database Restore")};
 const QStringList kFileOther = {QStringLiteral("Banks/Accounts"), QStringLiteral("Check Booklets"),
                                 QStringLiteral("Responsibility Centers"), QStringLiteral("Exit")};
-const QStringList kTransactions = {QStringLiteral("Checks"), QStringLiteral("Bank Transactions")};
+const QStringList kTransactions = {QStringLiteral("Checks"), QStringLiteral("Bank Transactions"),
+                                   QStringLiteral("Import Statement")};
 const QStringList kReports = {
     QStringLiteral("Report of Checks Issued"), QStringLiteral("Withholding Tax"), QStringLiteral("Release Report"),
     QStringLiteral("Unreleased Checks"), QStringLiteral("Expenditures per Responsibility Center"),
-    QStringLiteral("Bank Cash Book"), QStringLiteral("Check Register"), QStringLiteral("Monthly Inventory")};
+    QStringLiteral("Bank Cash Book"), QStringLiteral("Check Register"), QStringLiteral("Monthly Inventory"),
+    QStringLiteral("Bank Reconciliation")};
 const QString kAccountableForms = QStringLiteral("Accountable Forms Inventory");
 const QString kAbout = QStringLiteral("About");
 

@@ -188,10 +188,10 @@ private slots:
                      "File: Banks/Accounts, Check Booklets, Responsibility Centers, -, Configuration, "
                      "Change Treasurer's Password, User Admin, Users, Map, -, Database Backup, "
                      "Database Restore, -, E&xit",
-                     "Transactions: Checks, Bank Transactions",
+                     "Transactions: Checks, Bank Transactions, Import Statement",
                      "Reports: Report of Checks Issued, Withholding Tax, Release Report, Unreleased Checks, "
                      "Accountable Forms Inventory, Expenditures per Responsibility Center, Bank Cash Book, "
-                     "Check Register, Monthly Inventory",
+                     "Check Register, Monthly Inventory, Bank Reconciliation",
                      "Help: About"}));
         // Separators carry "-" as their text, so that gating by caption treats them like entries.
         for (const char *name : {"N1", "N2", "N3"}) {
@@ -292,7 +292,7 @@ private slots:
                 if (a->objectName() != QLatin1String("AccountableFormsInventory1"))
                     expected << a->objectName();
         QCOMPARE(visibleEntries(), expected);
-        QCOMPARE(expected.size(), 25);
+        QCOMPARE(expected.size(), 27);
 
         QTest::mouseClick(m_main->findChild<QToolButton *>(QStringLiteral("ToolButton7")), Qt::LeftButton);
         login(QStringLiteral("CLERK1"));

@@ -116,13 +116,15 @@ private slots:
         QVERIFY(!actionEnabled(w(), "btnBack"));
         auto *tabs = child<QTabWidget>(w(), "PageControl2");
         QCOMPARE(QStringList({tabs->tabText(0), tabs->tabText(1), tabs->tabText(2)}),
-                 QStringList({"Outstanding DVs", "Checks Issued Today", "Account Balances"}));
+                 QStringList({"Outstanding DVs", "ADAs Issued Today", "Account Balances"}));
         QCOMPARE(text(w(), "lblDVHeading"), QStringLiteral("For Check/ADA Issuance"));
         QCOMPARE(text(w(), "lblTodayHeading"), QStringLiteral("ADAs Issued Today"));
         QCOMPARE(gridTitles(queueGrid()), QStringList({"DVNum", "DVDate", "RespCenter", "Payee", "Amount"}));
         QCOMPARE(queue(), QStringList({"DV-1/JUAN CRUZ", "DV-M/ANA LIM", "DV-M/BEN REYES", "dv-low/ROSA DIAZ"}));
-        QCOMPARE(gridTexts(child<QTableView>(w(), "grdToday")),
-                 QStringList({"0001240|LBP|ACCT-1|PEDRO PENDUKO|250.00|"}));
+        // Today's ADAs, not today's checks (check 0001240 of today is not listed).
+        QCOMPARE(gridTitles(child<QTableView>(w(), "grdToday")),
+                 QStringList({"ADANum", "Bank", "AcctNum", "Payee", "Amount", "Status"}));
+        QCOMPARE(gridTexts(child<QTableView>(w(), "grdToday")), QStringList());
         QCOMPARE(gridTexts(child<QTableView>(w(), "grdBalances")),
                  QStringList({"DBP|ACCT-2|5,000.00", "LBP|ACCT-1|100,000.00"}));
 
@@ -189,6 +191,15 @@ private slots:
         trigger(w(), "btnBack");
         QCOMPARE(currentPage(w()), QStringLiteral("tsSelect"));
         QCOMPARE(queue(), QStringList({"DV-M/ANA LIM", "DV-M/BEN REYES", "dv-low/ROSA DIAZ"}));
+        // The ADA is listed among today's, and a double-click on it opens it read-only.
+        auto *today = child<QTableView>(w(), "grdToday");
+        QCOMPARE(gridTexts(today), QStringList({"00001|LBP|ACCT-1|JUAN CRUZ|5,000.00|"}));
+        child<QTabWidget>(w(), "PageControl2")->setCurrentWidget(child<QWidget>(w(), "tsToday"));
+        doubleClickRow(today, 0);
+        QCOMPARE(currentPage(w()), QStringLiteral("tsRecord"));
+        QCOMPARE(w().mode(), QStringLiteral("UPDATE"));
+        QCOMPARE(text(w(), "edtADANum"), QStringLiteral("00001"));
+        QVERIFY(reprintShown());
     }
 
     void voucherNumberKeptAsStored()

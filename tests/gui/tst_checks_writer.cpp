@@ -598,25 +598,68 @@ private slots:
         QCOMPARE(scalar(db(), "SELECT LASTNUM FROM BOOKLETS").toString(), yes ? QStringLiteral("0001235") : QStringLiteral("0001234"));
     }
 
-    // Amounts beyond what the words on a check can spell are refused as they are typed, with a
-    // message; the totals of the largest amounts still compute.
-    void amountsBeyondTheLargestAreRefused()
+    // What is typed into an amount field is taken exactly or refused, never changed: the text stays
+    // as typed, leaving the field says what is wrong (once), and the check is neither stored nor
+    // printed while any amount field holds such a text.
+    void malformedAmountsAreRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reason");
+        const QString chars = "only digits, one decimal point, thousands separators and a leading minus sign or "
+                              "parentheses are allowed";
+        QTest::newRow("exponent") << "edtAmount" << "1e309" << chars;
+        QTest::newRow("misplaced separator") << "edtAmount" << "12,34.5"
+                                             << "thousands separators must stand between groups of three digits";
+        QTest::newRow("three decimals") << "edtAmount" << "12.345" << "at most two decimals are allowed";
+        QTest::newRow("two amounts") << "edtAmount" << "12 34" << chars;
+        QTest::newRow("beyond the largest") << "edtAmount" << "1,000,000,000,000.00"
+                                            << "an amount can be at most 999,999,999,999.99";
+        QTest::newRow("withholding") << "edt8" << "80.001" << "at most two decimals are allowed";
+        QTest::newRow("gross") << "edtGross" << "1O0" << chars;
+    }
+    void malformedAmountsAreRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, reason);
+        openVoucher("DV-1", "JUAN CRUZ");
+        pickAccount("ACCT-1");
+        ui::TestSeams::clearCalls();
+        type(w(), qPrintable(field), typed);
+        QCOMPARE(text(w(), qPrintable(field)), typed);
+        QVERIFY(!money(qPrintable(field))->hasAmount());
+        const QString refused = "error: \"" + typed + "\" is not a valid amount: " + reason + ".";
+        // Leaving the field says so once, and keeps the text.
+        child<QLineEdit>(w(), "edtParticulars")->setFocus();
+        CHECK_MESSAGES({refused});
+        QCOMPARE(text(w(), qPrintable(field)), typed);
+        if (field == "edtAmount")
+            QCOMPARE(text(w(), "lblWords"), QString());
+        // Printing refuses it and stores nothing.
+        ui::TestSeams::clearCalls();
+        click(w(), "BitBtn2");
+        CHECK_MESSAGES({refused});
+        QCOMPARE(count(db(), "CHECKS"), 0);
+        QCOMPARE(print::PrintOutput::requests().size(), 0);
+        QCOMPARE(w().checkMode(), QStringLiteral("ADD"));
+        QCOMPARE(text(w(), qPrintable(field)), typed);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(w(), qPrintable(field)));
+    }
+
+    // The largest amount a check can carry is taken in every field, and the totals of the largest
+    // amounts still compute.
+    void largestAmountsAreTaken()
     {
         openVoucher("DV-1", "JUAN CRUZ");
-        type(w(), "edt8", "500000000000000");
-        type(w(), "edt5", "500000000000000");
-        const QString refused = "error: \"5000000000000\" is not a valid amount: an amount can be at most "
-                                "999,999,999,999.99.";
-        CHECK_MESSAGES({refused, refused});
-        QCOMPARE(money("edt8")->value(), pesos("500000000000.00"));
-        QCOMPARE(money("edt5")->value(), pesos("500000000000.00"));
-        QCOMPARE(text(w(), "lblTotal"), QStringLiteral("1,000,000,000,000.00"));
         ui::TestSeams::clearCalls();
         for (const char *field : {"edtAmount", "edtGross", "edt10", "edt8", "edt5", "edt3", "edt2", "edt1", "edtRetention"})
             type(w(), field, "999,999,999,999.99");
+        child<QLineEdit>(w(), "edtParticulars")->setFocus();
         CHECK_MESSAGES({});
         QVERIFY(text(w(), "lblWords").endsWith(" ONLY"));
         QCOMPARE(text(w(), "lblTotal"), QStringLiteral("6,999,999,999,999.93"));
+        QCOMPARE(text(w(), "edtAmount"), QStringLiteral("999,999,999,999.99"));
     }
 
     void selectPayeeWithNothingToChoose()

@@ -16,6 +16,8 @@ private slots:
     void parse();
     void parseRejects_data();
     void parseRejects();
+    void parseEntry_data();
+    void parseEntry();
     void arithmetic();
     void overflowThrows();
     void percent_data();
@@ -296,3 +298,44 @@ void TestCoreMoney::toNumberString()
 
 QTEST_GUILESS_MAIN(TestCoreMoney)
 #include "tst_core_money.moc"
+
+// What a user types into an amount field or cell is taken exactly or refused: never rounded.
+void TestCoreMoney::parseEntry_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<QString>("error");    // empty: taken
+    QTest::newRow("two decimals") << "1,234.56" << Q_INT64_C(123456) << QString();
+    QTest::newRow("zeros beyond two decimals") << "12.3400" << Q_INT64_C(1234) << QString();
+    QTest::newRow("largest") << "999,999,999,999.99" << Q_INT64_C(99999999999999) << QString();
+    QTest::newRow("largest negative") << "(999,999,999,999.99)" << Q_INT64_C(-99999999999999) << QString();
+    QTest::newRow("three decimals") << "12.345" << Q_INT64_C(0)
+                                    << "\"12.345\" is not a valid amount: at most two decimals are allowed.";
+    QTest::newRow("four decimals") << " 0.0001 " << Q_INT64_C(0)
+                                   << "\"0.0001\" is not a valid amount: at most two decimals are allowed.";
+    QTest::newRow("beyond the largest") << "1,000,000,000,000.00" << Q_INT64_C(0)
+                                        << "\"1,000,000,000,000.00\" is not a valid amount: an amount can be at "
+                                           "most 999,999,999,999.99.";
+    QTest::newRow("exponent") << "1e309" << Q_INT64_C(0)
+                              << "\"1e309\" is not a valid amount: only digits, one decimal point, thousands "
+                                 "separators and a leading minus sign or parentheses are allowed.";
+    QTest::newRow("misplaced separator") << "12,34.5" << Q_INT64_C(0)
+                                         << "\"12,34.5\" is not a valid amount: thousands separators must stand "
+                                            "between groups of three digits.";
+}
+
+void TestCoreMoney::parseEntry()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, cents);
+    QFETCH(QString, error);
+    QString message;
+    const std::optional<Money> value = Money::parseEntry(text, &message);
+    if (!error.isEmpty()) {
+        QVERIFY(!value.has_value());
+        QCOMPARE(message, error);
+    } else {
+        QVERIFY(value.has_value());
+        QCOMPARE(*value, Money::fromCents(cents));
+    }
+}

@@ -13,5 +13,7 @@ Entry unreleasedEntry();
 Entry releasesEntry();
 Entry inventoryEntry();
 Entry expendituresEntry();
+Entry brsEntry();
+Entry outstandingEntry();
 
 } // namespace reports::catalogue

@@ -28,6 +28,8 @@ const QList<Entry> &entries()
         releasesEntry(),
         inventoryEntry(),
         expendituresEntry(),
+        brsEntry(),
+        outstandingEntry(),
     };
     return list;
 }
