@@ -1,4 +1,5 @@
 #include "checks/CheckChanges.h"
+#include "banking/Balance.h"
 #include "checks/IssueCheck.h"
 #include "checks/VoucherQueue.h"
 #include "core/Dates.h"
@@ -62,16 +63,36 @@ CancelResult cancelCheck(fb::Transaction &tr, const QString &checkNum)
 {
     const QString ready = readyStatus(tr);
     QList<fb::Value> row;
-    if (!fb::selectOne(tr, QStringLiteral("SELECT STATUS, DVNUM FROM CHECKS WHERE CHECKNUM = ?"),
+    // The row is locked as it is read: what is cancelled is the check as stored now.
+    if (!fb::selectOne(tr, QStringLiteral("SELECT STATUS, DVNUM, BANKCODE, ACCTNUM, CHECKNUM FROM CHECKS "
+                                          "WHERE CHECKNUM = ? WITH LOCK"),
                        {checkNum}, row))
         return CancelResult::NotStored;
     if (row.at(0).toString() == QLatin1String("CANCELLED"))
         return CancelResult::AlreadyCancelled;
+    const QString dvNum = row.at(1).toString();
+    const QString number = row.at(4).toString();
     tr.execute(QStringLiteral("UPDATE CHECKS SET PAYEE = 'CANCELLED', AMOUNT = 0, GROSS = 0, WTAX5 = 0, "
                               "WTAX3 = 0, WTAX2 = 0, WTAX1 = 0, STATUS = 'CANCELLED' WHERE CHECKNUM = ?"),
                {checkNum});
+
+    // The payee line this check paid waits for its check again; the voucher's other lines stay
+    // paid. The voucher is ready for payment again when nothing of it stays paid, and stays
+    // "CHECK_PRINTED" (listed for its unpaid lines) while some line does.
+    const QString dvParam = QStringLiteral("CAST(? AS VARCHAR(60))");
+    tr.execute(QStringLiteral("UPDATE DVPAYEES SET CHECKNUM = '', STATUS = NULL WHERE DVNUM = ") + dvParam
+                   + QStringLiteral(" AND TRIM(CHECKNUM) = ?"),
+               {dvNum, number});
+    QList<fb::Value> paid;
+    const bool linesStillPaid = fb::selectOne(
+        tr, QStringLiteral("SELECT 1 FROM DVPAYEES WHERE DVNUM = ") + dvParam + QStringLiteral(" AND NOT ")
+                + unpaidCondition(QStringLiteral("DVPAYEES")),
+        {dvNum}, paid);
     tr.execute(QStringLiteral("UPDATE DV SET CHECKNUM = '', STATUS = ? WHERE DVNUM = ?"),
-               {ready, row.at(1).toString()});
+               {linesStillPaid ? QStringLiteral("CHECK_PRINTED") : ready, dvNum});
+
+    // The balance no longer counts the check.
+    banking::RecomputeBalance(tr, row.at(2).toString(), row.at(3).toString());
     return CancelResult::Cancelled;
 }
 
@@ -109,6 +130,12 @@ void saveCorrections(fb::Transaction &tr, const StoredCheck &opened, const Check
          c.allotment, c.acctCode, c.obrNum, c.tin, openedNumber});
     if (changed == 0)
         throw fb::Error(kCheckNotOnFile);
+    // The balance counts the corrected amount (and date); a check moved to another account leaves
+    // the first one.
+    banking::RecomputeBalance(tr, stored->bankCode, stored->acctNum);
+    if (core::trimmed(c.bankCode) != core::trimmed(stored->bankCode)
+        || core::trimmed(c.acctNum) != core::trimmed(stored->acctNum))
+        banking::RecomputeBalance(tr, c.bankCode, c.acctNum);
 }
 
 void storeFormatCode(fb::Transaction &tr, const QString &checkNum, const QString &formatCode)

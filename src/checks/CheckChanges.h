@@ -24,16 +24,19 @@ enum class CancelResult {
 };
 
 // Cancels the stored check: PAYEE and STATUS "CANCELLED", AMOUNT, GROSS, WTAX5, WTAX3, WTAX2 and WTAX1
-// 0.00 (WTAX8, WTAX10, RETENTION and LD stay); its voucher (the DVNUM stored with the check) gets an
-// empty check number and the ready status again. Payee lines, booklet and balance are left alone.
+// 0.00 (WTAX8, WTAX10, RETENTION and LD stay). The voucher's payee line that the check paid gets an
+// empty check number and no status, so that it is listed for payment again, while the voucher's
+// other lines stay paid; the voucher (the DVNUM stored with the check) gets an empty check number and the ready status when none of its lines stays
+// paid, else "CHECK_PRINTED". The account's balance is recomputed; the booklet is left alone.
 // A number with no check, or a check cancelled before, changes nothing: the voucher may have been
 // paid by another check meanwhile.
 CancelResult cancelCheck(fb::Transaction &tr, const QString &checkNum);
 
 // Saves the corrected fields of the check opened as opened (its values as they were read when it
 // was opened), the number itself included; TRANLOG becomes the moment followed by " updated".
-// Status, format, write time and release data stay; voucher, payee lines, booklet, balance and
-// tracking are not touched. Nothing is written, and fb::Error is thrown, when: the corrected check
+// Status, format, write time and release data stay; voucher, payee lines, booklet and tracking are
+// not touched; the balance of the check's account (of both accounts, when the account changed) is
+// recomputed. Nothing is written, and fb::Error is thrown, when: the corrected check
 // has no date (kCheckDateRequired); the new number belongs to another check (kCheckNumberUsed);
 // the check is no longer on file (kCheckNotOnFile); it is cancelled (kCorrectCancelledCheck); or
 // another workstation changed its values since it was opened (kCheckChangedSinceOpened), since

@@ -25,6 +25,9 @@ struct CheckEntry {
     QString tin;
     core::Money gross, wtax10, wtax8, wtax5, wtax3, wtax2, wtax1, retention, lateDelivery;
     QString formatCode;     // empty for the account's own layout
+    // The voucher's payee line (DVPAYEES.LINENUM) that this new check pays, as the queue row gave
+    // it; 0 when the check was not started from a payee line. Not a column of CHECKS.
+    int payeeLine = 0;
 
     friend bool operator==(const CheckEntry &, const CheckEntry &) = default;
 };

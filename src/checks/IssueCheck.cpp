@@ -79,9 +79,13 @@ QStringList issueWarnings(fb::Transaction &tr, const CheckEntry &c)
     QStringList warnings;
     QList<fb::Value> row;
     const bool found =
-        fb::selectOne(tr, QStringLiteral("SELECT AMOUNT FROM DVPAYEES WHERE DVNUM = ? AND "
-                                         "UPPER(TRIM(NAME)) = UPPER(CAST(? AS VARCHAR(500)))"),
-                      {c.dvNum, core::trimmed(c.payee)}, row)
+        (c.payeeLine > 0
+             ? fb::selectOne(tr, QStringLiteral("SELECT AMOUNT FROM DVPAYEES WHERE DVNUM = CAST(? AS VARCHAR(60)) "
+                                                "AND LINENUM = ?"),
+                             {c.dvNum, c.payeeLine}, row)
+             : fb::selectOne(tr, QStringLiteral("SELECT AMOUNT FROM DVPAYEES WHERE DVNUM = CAST(? AS VARCHAR(60)) AND "
+                                                "UPPER(TRIM(NAME)) = UPPER(CAST(? AS VARCHAR(500)))"),
+                             {c.dvNum, core::trimmed(c.payee)}, row))
         || fb::selectOne(tr, QStringLiteral("SELECT AMOUNT FROM DV WHERE DVNUM = ?"), {c.dvNum}, row);
     if (found && !row.at(0).isNull() && c.amount > row.at(0).toMoney())
         warnings << QStringLiteral("The check amount of %1 is more than the voucher's amount of %2.")
@@ -150,25 +154,39 @@ void issueCheck(fb::Transaction &tr, const CheckEntry &c, const QString &lastNum
     // 4. The balance counts the new check.
     banking::RecomputeBalance(tr, bankCode, acctNum);
 
-    // 5. The payee line paid by this check. Names are compared without regard to letter case: the
-    //    payee field is upper case, while names typed upstream may not be. A line of this payee that
-    //    another check paid refuses the check.
-    const QString sameName = QStringLiteral("DVNUM = ? AND UPPER(TRIM(NAME)) = UPPER(CAST(? AS VARCHAR(500)))");
-    const fb::Params line{c.dvNum, core::trimmed(c.payee)};
-    const int linesPaid = tr.execute(QStringLiteral("UPDATE DVPAYEES SET STATUS = 'PRINTED', CHECKNUM = ? WHERE ")
-                                         + sameName + QStringLiteral(" AND ") + unpaidCondition(QStringLiteral("DVPAYEES")),
-                                     {number, c.dvNum, core::trimmed(c.payee)});
-    if (linesPaid == 0)
-        refuseIssue(tr, c.dvNum, QStringLiteral("SELECT FIRST 1 CHECKNUM FROM DVPAYEES WHERE ") + sameName, line);
+    // 5. The one payee line paid by this check: the line the queue row named, or else the first
+    //    unpaid line of this payee (names compared without regard to letter case: the payee field is
+    //    upper case, while names typed upstream may not be). Two lines for the same person are two
+    //    payments: one check pays one of them. A line that another check paid refuses the check.
+    const QString dvParam = QStringLiteral("CAST(? AS VARCHAR(60))");
+    const QString sameName = QStringLiteral("DVNUM = ") + dvParam
+                             + QStringLiteral(" AND UPPER(TRIM(NAME)) = UPPER(CAST(? AS VARCHAR(500)))");
+    const QString unpaidLine = unpaidCondition(QStringLiteral("DVPAYEES"));
+    if (c.payeeLine > 0) {
+        const QString theLine = QStringLiteral("DVNUM = ") + dvParam + QStringLiteral(" AND LINENUM = ?");
+        if (tr.execute(QStringLiteral("UPDATE DVPAYEES SET STATUS = 'PRINTED', CHECKNUM = ? WHERE ") + theLine
+                           + QStringLiteral(" AND ") + unpaidLine,
+                       {number, c.dvNum, c.payeeLine}) == 0)
+            refuseIssue(tr, c.dvNum, QStringLiteral("SELECT CHECKNUM FROM DVPAYEES WHERE ") + theLine,
+                        {c.dvNum, c.payeeLine});
+    } else if (tr.execute(QStringLiteral("UPDATE DVPAYEES SET STATUS = 'PRINTED', CHECKNUM = ? WHERE ") + sameName
+                              + QStringLiteral(" AND LINENUM = (SELECT FIRST 1 DVPAYEES.LINENUM FROM DVPAYEES WHERE ")
+                              + sameName + QStringLiteral(" AND ") + unpaidLine
+                              + QStringLiteral(" ORDER BY DVPAYEES.LINENUM)"),
+                          {number, c.dvNum, core::trimmed(c.payee), c.dvNum, core::trimmed(c.payee)}) == 0) {
+        refuseIssue(tr, c.dvNum, QStringLiteral("SELECT FIRST 1 CHECKNUM FROM DVPAYEES WHERE ") + sameName,
+                    {c.dvNum, core::trimmed(c.payee)});
+    }
 
     // 6. The voucher is paid: by this check when it has no payee lines or when the check pays the
     //    voucher's own payee; when it pays one of several payees, once no payee line waits any more.
     //    A line without a status (as the voucher system leaves it) is still waiting for its check.
     if (voucherFound) {
-        const bool hasLines = count(tr, QStringLiteral("SELECT COUNT(*) FROM DVPAYEES WHERE DVNUM = ?"), {c.dvNum}) > 0;
-        if (hasLines && voucher.at(0).toString().toUpper() != core::trimmed(c.payee).toUpper()) {
+        const bool hasLines =
+            count(tr, QStringLiteral("SELECT COUNT(*) FROM DVPAYEES WHERE DVNUM = CAST(? AS VARCHAR(60))"), {c.dvNum}) > 0;
+        if (hasLines && (c.payeeLine > 0 || voucher.at(0).toString().toUpper() != core::trimmed(c.payee).toUpper())) {
             tr.execute(QStringLiteral("UPDATE DV SET STATUS = 'PRINTED' WHERE DVNUM = ? AND NOT EXISTS "
-                                      "(SELECT 1 FROM DVPAYEES P WHERE P.DVNUM = ? AND COALESCE(P.STATUS, '') <> 'PRINTED')"),
+                                      "(SELECT 1 FROM DVPAYEES P WHERE P.DVNUM = CAST(? AS VARCHAR(60)) AND COALESCE(P.STATUS, '') <> 'PRINTED')"),
                        {c.dvNum, c.dvNum});
         } else {
             tr.execute(QStringLiteral("UPDATE DV SET STATUS = 'PRINTED', CHECKNUM = ? WHERE DVNUM = ?"),

@@ -44,11 +44,12 @@ bool checkNumberUsed(fb::Transaction &tr, const QString &checkNum);
 //      the zero release date of an unreleased check);
 //   3. the voucher becomes "CHECK_PRINTED";
 //   4. the account's balance is recomputed;
-//   5. the voucher's payee line of this payee (names compared trimmed, in any letter case) is marked
-//      "PRINTED" with the check number;
+//   5. one payee line of the voucher is marked "PRINTED" with the check number: the line
+//      check.payeeLine when given, else the first unpaid line of this payee (names compared trimmed,
+//      in any letter case);
 //   6. the voucher becomes "PRINTED": with the check number when it has no payee lines or the check
-//      pays the voucher's own payee; without it when it pays one of several payees and every payee
-//      line is "PRINTED" (a line without a status is still unpaid);
+//      pays the voucher's own payee (and no line was named); without it when it pays one of several
+//      payees and every payee line is "PRINTED" (a line without a status is still unpaid);
 //   7. the booklet advances from lastNumberRead to the check number (see advanceBooklet);
 //   8. one TRACKING row is written.
 // A number another workstation stored first (also when both passed the uniqueness test before either

@@ -287,6 +287,7 @@ void TfrmCheckWriter::newCheckReset()
     m_ui->lblReprint->hide();
     m_lastNumberRead.clear();
     m_opened = {};
+    m_queueLine = {};
 
     for (QLineEdit *e : {m_ui->edtCheckNo, m_ui->edtPayee, m_ui->edtDVNum, m_ui->edtParticulars, m_ui->edtRespCenter,
                          m_ui->edtAcctCode, m_ui->edtRemarks, m_ui->edtOBRNum})
@@ -324,6 +325,7 @@ void TfrmCheckWriter::openVoucher(int row)
 {
     btnNewClick();
     const QueueRow voucher = m_lists->queueRow(row);
+    m_queueLine = {voucher.dvNum, voucher.lineNum};
     m_ui->edtPayee->setText(voucher.payee);
     m_ui->edtAmount->setValue(voucher.amount.value_or(core::Money()));
     ui::setStoredText(m_ui->edtDVNum, voucher.dvNum);
@@ -508,6 +510,9 @@ CheckEntry TfrmCheckWriter::pageEntry() const
     c.retention = m_ui->edtRetention->value();
     c.lateDelivery = m_ui->edtLD->value();
     c.formatCode = m_ui->chkFormat->isChecked() ? m_ui->lblFormatCode->text() : QString();
+    // The payee line of the queue row, while the check still pays that row's voucher.
+    if (m_mode == kAdd && !m_queueLine.first.isEmpty() && c.dvNum == m_queueLine.first)
+        c.payeeLine = m_queueLine.second;
     return c;
 }
 

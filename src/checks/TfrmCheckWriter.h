@@ -112,6 +112,8 @@ private:
     QString m_lastNumberRead;
     // Number of the stored check on the page as it was opened or issued.
     StoredCheck m_opened;   // the stored check on the record page, as read
+    // The voucher number and payee line of the queue row the new check was started from.
+    std::pair<QString, int> m_queueLine;
 };
 
 } // namespace checks

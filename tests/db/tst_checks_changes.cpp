@@ -133,9 +133,9 @@ private slots:
         QCOMPARE(dvStatus("DV-1"), ready);
         QCOMPARE(dvCheckNum("DV-1"), QString());
         QVERIFY(queue().contains("DV-1/JUAN CRUZ"));
-        // The number stays used; the balance waits for the next recomputation; no tracking row.
+        // The number stays used; the balance no longer counts the check; no tracking row.
         QCOMPARE(lastNum(), QStringLiteral("0001235"));
-        QCOMPARE(balance(), pesos("95500.00"));
+        QCOMPARE(balance(), pesos("100000.00"));
         QCOMPARE(count(db(), "TRACKING"), 1);
         QCOMPARE(count(db(), "CHECKHISTORY"), 0);
     }
@@ -159,14 +159,17 @@ private slots:
         QCOMPARE(load("0001235").status, QString());
     }
 
-    void cancelledPayeeLineIsNotListedAgain()
+    // The cancelled check's payee line waits for its check again.
+    void cancelledPayeeLineIsListedAgain()
     {
         issue(entry("0001236", "DV-M", "BEN"), "0001235");
         QCOMPARE(dvStatus("DV-M"), QStringLiteral("CHECK_PRINTED"));
         QCOMPARE(cancel("0001236"), checks::CancelResult::Cancelled);
         QCOMPARE(dvStatus("DV-M"), QStringLiteral("APPROVED"));
-        QCOMPARE(scalar(db(), "SELECT STATUS FROM DVPAYEES WHERE LINENUM = 2").toString(), QStringLiteral("PRINTED"));
-        QCOMPARE(queue(), QStringList({"DV-M/ANA", "DV-M/CARLOS"}));
+        QCOMPARE(scalar(db(), "SELECT COALESCE(STATUS, '') || '/' || TRIM(CHECKNUM) FROM DVPAYEES WHERE LINENUM = 2")
+                     .toString(),
+                 QStringLiteral("/"));
+        QCOMPARE(queue(), QStringList({"DV-M/ANA", "DV-M/BEN", "DV-M/CARLOS"}));
     }
 
     void correctionsAreSavedAgainstTheOpenedNumber()
@@ -204,7 +207,7 @@ private slots:
         // Nothing else moves.
         QCOMPARE(lastNum(), QStringLiteral("0001235"));
         QCOMPARE(dvCheckNum("DV-1"), QStringLiteral("0001235"));
-        QCOMPARE(balance(), pesos("95500.00"));
+        QCOMPARE(balance(), pesos("95600.00"));   // the corrected amount counts at once
         QCOMPARE(count(db(), "TRACKING"), 1);
     }
 

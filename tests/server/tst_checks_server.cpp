@@ -1,5 +1,10 @@
 // Two workstations issuing checks through the local Firebird server.
+#include "banking/Balance.h"
+#include "checks/CheckChanges.h"
 #include "checks/CheckNumbering.h"
+#include "checks/VoucherQueue.h"
+#include "StaffAccounts.h"
+#include <thread>
 #include "checks/IssueCheck.h"
 #include "fb/Error.h"
 #include "../db/tst_checks_fixture.h"
@@ -144,6 +149,124 @@ private slots:
 
         second.reset();
         first.reset();
+    }
+    // A clerk through the server pays one of two payee lines of the same person: exactly that line
+    // is paid. Cancelling the check gives that line back to the queue while the voucher's other
+    // paid line stays paid, and the balance follows every change of a check's amount or status.
+    void payeeLinesCancelAndBalanceAsClerk()
+    {
+        ServerDatabase server(TestDatabase::FullSchema);
+        StaffAccounts staff;
+        {
+            auto admin = server.connect();
+            staff.addProgramUsers(*admin);
+            addAccount(*admin, "LBP", "ACCT-1", "100", "50000.00");
+            addVoucher(*admin, Voucher("DV-M", "VARIOUS", "3500.00"));
+            addPayeeLine(*admin, "DV-M", 1, "ANA LIM", pesos("1000.00"));
+            addPayeeLine(*admin, "DV-M", 2, "ANA LIM", pesos("2000.00"));
+            addPayeeLine(*admin, "DV-M", 3, "BEN REYES", pesos("500.00"));
+        }
+        auto clerk = staff.connect(server.name(), StaffAccounts::Clerk);
+        auto queue = [&] {
+            fb::Transaction tr(*clerk);
+            tr.start();
+            QStringList out;
+            for (const checks::QueueRow &r : checks::loadVoucherQueue(tr))
+                out << QStringLiteral("%1/%2/%3").arg(r.dvNum).arg(r.lineNum).arg(r.payee);
+            tr.commit();
+            return out;
+        };
+        auto balance = [&] { return scalar(*clerk, "SELECT BALANCE FROM BANKACCOUNTS").toMoney(); };
+        auto run = [&](const std::function<void(fb::Transaction &)> &step) {
+            fb::Transaction tr(*clerk);
+            tr.start();
+            step(tr);
+            tr.commit();
+        };
+        QCOMPARE(queue(), QStringList({"DV-M/1/ANA LIM", "DV-M/2/ANA LIM", "DV-M/3/BEN REYES"}));
+
+        // The second line of ANA LIM, as its queue row names it.
+        checks::CheckEntry second = entry("0000002", "DV-M", "ANA LIM");
+        second.amount = pesos("2000.00");
+        second.payeeLine = 2;
+        run([&](fb::Transaction &tr) { checks::issueCheck(tr, second, {}); });
+        QCOMPARE(queue(), QStringList({"DV-M/1/ANA LIM", "DV-M/3/BEN REYES"}));
+        QCOMPARE(scalar(*clerk, "SELECT STATUS FROM DV").toString(), QStringLiteral("CHECK_PRINTED"));
+        QCOMPARE(balance(), pesos("48000.00"));
+
+        // A check by name alone pays the first unpaid line of that name, and no other.
+        checks::CheckEntry first = entry("0000001", "DV-M", "Ana Lim");
+        first.amount = pesos("1000.00");
+        run([&](fb::Transaction &tr) { checks::issueCheck(tr, first, {}); });
+        QCOMPARE(queue(), QStringList({"DV-M/3/BEN REYES"}));
+        QCOMPARE(scalar(*clerk, "SELECT CHECKNUM FROM DVPAYEES WHERE LINENUM = 1").toString(), QStringLiteral("0000001"));
+        QCOMPARE(balance(), pesos("47000.00"));
+
+        // Cancelling the check of line 2: the line is listed again, line 1 stays paid, the voucher
+        // stays partly paid, and the balance no longer counts the check.
+        checks::CancelResult result{};
+        run([&](fb::Transaction &tr) { result = checks::cancelCheck(tr, "0000002"); });
+        QCOMPARE(result, checks::CancelResult::Cancelled);
+        QCOMPARE(queue(), QStringList({"DV-M/2/ANA LIM", "DV-M/3/BEN REYES"}));
+        QCOMPARE(scalar(*clerk, "SELECT CHECKNUM FROM DVPAYEES WHERE LINENUM = 1").toString(), QStringLiteral("0000001"));
+        QCOMPARE(scalar(*clerk, "SELECT STATUS FROM DV").toString(), QStringLiteral("CHECK_PRINTED"));
+        QCOMPARE(balance(), pesos("49000.00"));
+
+        // A correction of the amount is counted at once.
+        std::optional<checks::StoredCheck> opened;
+        run([&](fb::Transaction &tr) { opened = checks::loadCheck(tr, "0000001"); });
+        QVERIFY(opened);
+        checks::CheckEntry corrected = *opened;
+        corrected.amount = pesos("900.00");
+        run([&](fb::Transaction &tr) { checks::saveCorrections(tr, *opened, corrected); });
+        QCOMPARE(balance(), pesos("49100.00"));
+
+        // Cancelling the last paid line makes the voucher ready again, its lines all listed.
+        run([&](fb::Transaction &tr) { result = checks::cancelCheck(tr, "0000001"); });
+        QCOMPARE(scalar(*clerk, "SELECT STATUS FROM DV").toString(), QStringLiteral("APPROVED"));
+        QCOMPARE(queue(), QStringList({"DV-M/1/ANA LIM", "DV-M/2/ANA LIM", "DV-M/3/BEN REYES"}));
+        QCOMPARE(balance(), pesos("50000.00"));
+        clerk.reset();
+    }
+
+    // Two workstations store checks from one account at the same moment: whichever order their
+    // recomputations and commits take, the stored balance counts both checks.
+    void balanceCountsConcurrentPayments()
+    {
+        ServerDatabase server(TestDatabase::FullSchema);
+        StaffAccounts staff;
+        {
+            auto admin = server.connect();
+            staff.addProgramUsers(*admin);
+            addAccount(*admin, "LBP", "ACCT-1", "100", "50000.00");
+        }
+        auto a = staff.connect(server.name(), StaffAccounts::Clerk);
+        auto b = staff.connect(server.name(), StaffAccounts::Treasurer);
+        const QString insert = QStringLiteral("INSERT INTO CHECKS (CHECKNUM, BANKCODE, ACCTNUM, CHECKDATE, PAYEE, AMOUNT, "
+                                              "STATUS) VALUES (?, 'LBP', 'ACCT-1', CURRENT_DATE, 'X', ?, '')");
+        fb::Transaction ta(*a), tb(*b);
+        ta.start();
+        tb.start();
+        ta.execute(insert, {QStringLiteral("A1"), pesos("1000.00")});
+        tb.execute(insert, {QStringLiteral("B1"), pesos("2000.00")});
+        // A recomputes first and holds the account; B's recomputation waits for A's commit and
+        // then counts A's check besides its own.
+        banking::RecomputeBalance(ta, "LBP", "ACCT-1");
+        QString failure;
+        std::thread other([&] {
+            try {
+                banking::RecomputeBalance(tb, "LBP", "ACCT-1");
+                tb.commit();
+            } catch (const std::exception &e) {
+                failure = QString::fromUtf8(e.what());
+            }
+        });
+        ta.commit();
+        other.join();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(scalar(*a, "SELECT BALANCE FROM BANKACCOUNTS").toMoney(), pesos("47000.00"));
+        a.reset();
+        b.reset();
     }
 };
 
