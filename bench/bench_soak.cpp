@@ -18,6 +18,7 @@
 // Needs the local server that scripts/start-firebird starts (PAYTROVE_FB_SERVER_PASSWORD).
 #include "SoakInvariants.h"
 #include "TestDatabase.h"
+#include "banking/Balance.h"
 #include "banking/BankTransactions.h"
 #include "checks/AdaIssue.h"
 #include "checks/CheckChanges.h"
@@ -479,9 +480,26 @@ private:
         const QString number = ownCheck();
         if (number.isEmpty())
             return;
+        QString acct;
+        bool cancelled = false;
         attempt(QStringLiteral("cancel"), true, [&](fb::Transaction &tr) {
-            return checks::cancelCheck(tr, number) == checks::CancelResult::Cancelled ? Outcome::Done
-                                                                                      : Outcome::Refused;
+            const auto stored = checks::loadCheck(tr, number);
+            if (stored)
+                acct = stored->acctNum;
+            cancelled = checks::cancelCheck(tr, number) == checks::CancelResult::Cancelled;
+            return cancelled ? Outcome::Done : Outcome::Refused;
+        });
+        if (cancelled)
+            recomputeBalance(acct);
+    }
+
+    // As the check window does after a cancellation or a correction: the account's balance is
+    // recomputed in a transaction of its own.
+    void recomputeBalance(const QString &acct)
+    {
+        attempt(QStringLiteral("balance"), false, [&](fb::Transaction &tr) {
+            banking::RecomputeBalance(tr, kBank, acct);
+            return Outcome::Done;
         });
     }
 
@@ -502,6 +520,8 @@ private:
             checks::saveCorrections(tr, *opened, corrected);
             return Outcome::Done;
         });
+        if (opened && opened->status != QLatin1String("CANCELLED"))
+            recomputeBalance(opened->acctNum);
     }
 
     void deposit()
