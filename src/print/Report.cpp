@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace print {
@@ -90,9 +91,42 @@ struct LaidBand {
     qreal height = 0;
 };
 
+bool printsPageNumber(const Band &band)
+{
+    return std::any_of(band.items.cbegin(), band.items.cend(), [](const Item &item) {
+        return item.enabled && item.kind == ItemKind::Label && item.pageFields
+               && item.caption.contains(QLatin1String(kPageNumber));
+    });
+}
+
+// The kit's "Page n of N" at the foot of a page.
+Band pageOfPagesBand(const Report &r, qreal width)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8);
+    const qreal gap = convert(1.5, Unit::Millimetre, r.unit);
+    const qreal height = lineHeight(font, r.unit);
+    Band band;
+    Item &label = band.add(Item::label(QStringLiteral("Page {page} of {pages}"), QRectF(0, gap, width, height), font,
+                                       Qt::AlignHCenter));
+    label.name = QLatin1String(kPageOfPagesName);
+    label.pageFields = true;
+    band.height = gap + height;
+    return band;
+}
+
 class Paginator {
 public:
-    explicit Paginator(const Report &report) : r(report) {}
+    explicit Paginator(const Report &report) : r(report)
+    {
+        if (r.pageOfPages) {
+            const bool own = printsPageNumber(r.titleBand) || printsPageNumber(r.pageHeader)
+                             || printsPageNumber(r.columnHeader) || printsPageNumber(r.detail)
+                             || printsPageNumber(r.summary) || printsPageNumber(r.pageFooter);
+            if (!own)
+                pageNumbers = pageOfPagesBand(r, 0);   // its width is the page's, set per page
+        }
+    }
 
     QList<Page> run(int pageCount)
     {
@@ -100,17 +134,20 @@ public:
         usedPageCount = false;
         pages.clear();
         startPage();
-        if (active(r.titleBand))
+        if (active(r.titleBand)) {
             placeFlowing(r.titleBand);
+            if (active(r.columnHeader))
+                placeFlowing(r.columnHeader);
+        }
         for (int row = 0; row < r.rowCount; ++row) {
             Band band = r.detail;
             if (r.fillRow)
                 r.fillRow(row, band);
             if (active(band))
-                placeFlowing(band);
+                placeFlowing(band, BandKind::Row);
         }
         if (active(r.summary))
-            placeFlowing(r.summary);
+            placeFlowing(r.summary, BandKind::Summary);
         finishPage();
         return pages;
     }
@@ -173,9 +210,60 @@ private:
         }
         p.lineHeight = units(QFontMetricsF(p.font, &measureDevice()).height());
         p.lines = item.wordWrap ? wrapPx(p.text, p.font, px(p.rect.width())) : paragraphs(p.text);
-        if (item.wordWrap)
+        if (r.fitText && !item.autoSize && !item.wordWrap)
+            fit(p);
+        if (item.wordWrap || p.lines.size() > paragraphs(p.text).size())
             p.rect.setHeight(qMax(p.rect.height(), p.lines.size() * p.lineHeight));
         return p;
+    }
+
+    // The kit's rule for a label: text wider than its rectangle shrinks, down to kMinFitPoints;
+    // when even that is too wide it wraps, at the largest size that needs one line more than the
+    // text has paragraphs (or at the smallest size, on as many lines as it takes).
+    void fit(PlacedItem &p) const
+    {
+        // A little room for rounding between measuring at 96 dots per inch and printing.
+        const qreal room = px(qAbs(p.rect.width())) * 0.98;
+        const QStringList paras = paragraphs(p.text);
+        const auto widest = [&paras](const QFont &f) {
+            qreal w = 0;
+            for (const QString &line : paras)
+                w = qMax(w, widthPx(line, f));
+            return w;
+        };
+        const qreal original = p.font.pointSizeF();
+        if (room <= 0 || original <= 0 || widest(p.font) <= room)
+            return;
+        QFont f = p.font;
+        const auto use = [&](qreal size, const QStringList &lines) {
+            f.setPointSizeF(size);
+            p.font = f;
+            p.lines = lines;
+            p.lineHeight = units(QFontMetricsF(f, &measureDevice()).height());
+        };
+        constexpr qreal kStep = 0.25;
+        const qreal smallest = qMin(original, kMinFitPoints);
+        // Shrinking: start near the size the width asks for and step down until it fits.
+        f.setPointSizeF(original);
+        qreal size = qMax(smallest, std::floor(original * room / widest(f) / kStep) * kStep);
+        for (; size >= smallest - 1e-9; size -= kStep) {
+            f.setPointSizeF(size);
+            if (widest(f) <= room) {
+                use(size, paras);
+                return;
+            }
+        }
+        // Wrapping.
+        for (size = original; size >= smallest - 1e-9; size -= kStep) {
+            f.setPointSizeF(size);
+            const QStringList lines = wrapPx(p.text, f, room);
+            if (lines.size() <= paras.size() + 1) {
+                use(size, lines);
+                return;
+            }
+        }
+        f.setPointSizeF(smallest);
+        use(smallest, wrapPx(p.text, f, room));
     }
 
     // Lays out one band: grown labels move the items below them that they would overlap, just
@@ -222,15 +310,33 @@ private:
         return laid;
     }
 
+    enum class BandKind { Other, Row, Summary };
+
     // Places a band below the last one, on a new page when it does not fit above the footer (a band
-    // taller than a whole page goes on a page of its own and runs over the footer).
-    void placeFlowing(const Band &band)
+    // taller than a whole page goes on a page of its own and runs over the footer). With the kit, a
+    // summary that does not fit takes the page's last row with it, when the page keeps another.
+    void placeFlowing(const Band &band, BandKind kind = BandKind::Other)
     {
         LaidBand laid = layBand(band);
         if (y + laid.height > limit + kTolerance && y > contentTop + kTolerance) {
+            if (kind == BandKind::Summary && r.keepTotalWithRows && rowsOnPage >= 2) {
+                current.items.resize(lastRowItems);
+                y = lastRowY;
+                finishPage();
+                startPage();
+                placeFlowing(lastRow, BandKind::Row);
+                placeFlowing(band, BandKind::Other);
+                return;
+            }
             finishPage();
             startPage();
             laid = layBand(band);   // again, for the new page's number
+        }
+        if (kind == BandKind::Row) {
+            lastRow = band;
+            lastRowItems = current.items.size();
+            lastRowY = y;
+            ++rowsOnPage;
         }
         place(laid, band.frame);
     }
@@ -266,28 +372,44 @@ private:
         footer = LaidBand();
         if (active(r.pageFooter))
             footer = layBand(r.pageFooter);
-        limit = pageSize.height() - r.margins.bottom() - footer.height;
+        numbers = LaidBand();
+        if (!pageNumbers.items.isEmpty()) {
+            Band band = pageNumbers;
+            band.items.first().rect.setWidth(bandWidth());
+            numbers = layBand(band);
+        }
+        limit = pageSize.height() - r.margins.bottom() - footer.height - numbers.height;
+        rowsOnPage = 0;
 
         y = r.margins.top();
         if (active(r.pageHeader))
             place(layBand(r.pageHeader), r.pageHeader.frame);
+        if (active(r.columnHeader) && (pageNumber > 1 || !active(r.titleBand)))
+            place(layBand(r.columnHeader), r.columnHeader.frame);
         contentTop = y;
     }
 
     void finishPage()
     {
-        if (active(r.pageFooter)) {
-            y = limit;
+        y = limit;
+        if (active(r.pageFooter))
             place(footer, r.pageFooter.frame);
-        }
+        if (!numbers.items.isEmpty())
+            place(numbers, false);
         pages.append(current);
     }
 
     const Report &r;
+    Band pageNumbers;    // the kit's "Page n of N", when the report prints no page number
     QList<Page> pages;
     Page current;
     QSizeF pageSize;
     LaidBand footer;
+    LaidBand numbers;
+    Band lastRow;        // the last row placed, its first item and its top, to move it with the total
+    qsizetype lastRowItems = 0;
+    qreal lastRowY = 0;
+    int rowsOnPage = 0;
     int pageNumber = 0;
     int total = 0;
     bool usedPageCount = false;
@@ -404,6 +526,13 @@ QStringList Page::texts() const
             found.append(item.text);
     }
     return found;
+}
+
+void useReportKit(Report &r)
+{
+    r.fitText = true;
+    r.pageOfPages = true;
+    r.keepTotalWithRows = true;
 }
 
 QList<Page> layout(const Report &report)

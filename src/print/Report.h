@@ -22,8 +22,15 @@
 // layout is the same on every workstation and screen.
 //
 // Page order: the page header at the top of every page, the title band once below it on the first
-// page, the detail band once per row, the summary band once after the last row, and the page footer
-// at the foot of every page. A band that does not fit above the footer starts a new page.
+// page, the column header on every page (below the title band on the first), the detail band once
+// per row, the summary band once after the last row, and the page footer at the foot of every page.
+// A band that does not fit above the footer starts a new page.
+//
+// The report kit (useReportKit, for every tabular report the office files): a label's text never
+// leaves its rectangle (it shrinks down to 6 pt, then wraps onto more lines and its band grows), the
+// column header repeats on every page, "Page n of N" is printed at the foot of every page unless the
+// report prints a page number of its own ({page} in any label), and the summary never stands alone
+// on a page: when it does not fit under the last row, that row moves to the next page with it.
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -101,9 +108,15 @@ struct Report {
 
     Band titleBand;
     Band pageHeader;
+    Band columnHeader;        // column headings, repeated on every page
     Band detail;
     Band summary;
     Band pageFooter;
+
+    // The report kit's rules, each on its own (useReportKit sets all three).
+    bool fitText = false;       // labels shrink (to kMinFitPoints), then wrap, to stay in their rectangle
+    bool pageOfPages = false;   // "Page n of N" at the foot when no label prints a page number
+    bool keepTotalWithRows = false;   // the summary takes the last row to a new page rather than go alone
 
     int rowCount = 0;
     // Fills a copy of the detail band for row i (captions, enabled state). Called once per row on
@@ -139,6 +152,14 @@ struct Page {
     // Every label's text, in the order placed.
     QStringList texts() const;
 };
+
+// The smallest size a fitted label shrinks to before it wraps, in points.
+inline constexpr qreal kMinFitPoints = 6.0;
+// The name of the "Page n of N" label the kit adds at the foot of each page.
+inline constexpr const char *kPageOfPagesName = "pageOfPages";
+
+// Turns on the report kit's rules for r (fitted text, page numbers, total kept with its rows).
+void useReportKit(Report &r);
 
 // Lays the report out into pages. Page fields are filled with the final page count: the layout is
 // run again when filling in the count changes the number of pages.

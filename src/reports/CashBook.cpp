@@ -158,6 +158,7 @@ print::Report cashBookReport(const CashBook &book, const CashBookHeading &headin
     r.unit = print::Unit::Millimetre;
     r.paper = QPageSize(QPageSize::A4);
     r.margins = QMarginsF(10, 10, 10, 10);
+    print::useReportKit(r);
 
     print::Band &t = r.titleBand;
     t.add(print::Item::label(heading.header1, {0, 0, kWidth, 6}, font(12, true), Qt::AlignCenter)).name =
@@ -166,10 +167,13 @@ print::Report cashBookReport(const CashBook &book, const CashBookHeading &headin
         QStringLiteral("header2");
     t.add(print::Item::label(heading.accountCaption, {0, 14, kWidth, 6}, font(11, true))).name =
         QStringLiteral("account");
+    t.height = 21;
+    // The column heads, on every page.
+    print::Band &heads = r.columnHeader;
     for (const Col &c : kColumns)
-        t.add(print::Item::label(QLatin1String(c.title), {c.x, 22, c.w, 5}, font(9, true), c.align));
-    t.add(print::Item::line({0, 27.5}, {kWidth, 27.5}));
-    t.height = 29;
+        heads.add(print::Item::label(QLatin1String(c.title), {c.x, 1, c.w, 5}, font(9, true), c.align));
+    heads.add(print::Item::line({0, 6.5}, {kWidth, 6.5}));
+    heads.height = 8;
 
     r.detail.height = 4.6;
     for (const Col &c : kColumns)
@@ -185,11 +189,27 @@ print::Report cashBookReport(const CashBook &book, const CashBookHeading &headin
         band.item(QStringLiteral("Balance"))->caption = row.balance.toDisplayString();
     };
 
+    // The totals under their columns: debit, credit and the ending balance.
     print::Band &s = r.summary;
     s.add(print::Item::line({0, 1}, {kWidth, 1}));
+    const auto column = [](const char *name) {
+        for (const Col &c : kColumns)
+            if (qstrcmp(c.name, name) == 0)
+                return c;
+        return kColumns[0];
+    };
+    const Col particulars = column("Particulars");
+    s.add(print::Item::label(QStringLiteral("Total"), {particulars.x, 2, particulars.w, 5}, font(8.5, true)));
+    const std::pair<const char *, core::Money> totals[] = {
+        {"Debit", book.totalDebit}, {"Credit", book.totalCredit}, {"Balance", book.endingBalance}};
+    for (const auto &[name, amount] : totals) {
+        const Col c = column(name);
+        s.add(print::Item::label(amount.toNumberString().trimmed(), {c.x, 2, c.w, 5}, font(8.5, true), Qt::AlignRight))
+            .name = QStringLiteral("total") + QLatin1String(name);
+    }
     s.add(print::Item::label(core::formatDateTime(QStringLiteral("mm/dd/yyyy hh:nn ampm"), printed),
-                             {0, 2, 80, 5}, font(8))).name = QStringLiteral("printed");
-    s.height = 8;
+                             {0, 8, 80, 5}, font(8))).name = QStringLiteral("printed");
+    s.height = 14;
     return r;
 }
 

@@ -1,5 +1,6 @@
 #include "reports/CheckRegister.h"
 #include "fb/Statement.h"
+#include "reports/WorkbookText.h"
 #include "sheet/Workbook.h"
 
 namespace reports {
@@ -35,9 +36,12 @@ CheckList generateCheckRegister(fb::Transaction &tr, const ui::Period &period, c
     return readCheckList(q);
 }
 
-void writeCheckRegisterSheet(sheet::Worksheet &ws, const CheckList &reg, const QString &accountCaption)
+void writeCheckRegisterSheet(sheet::Worksheet &ws, const CheckList &reg, const QString &accountCaption,
+                             const QString &period)
 {
     const int n = int(reg.rows.size());
+    if (!period.isEmpty())
+        fillPeriodBlank(ws, QStringLiteral("A3"), period);
     ws.setText(QStringLiteral("E2"), accountCaption);
     ws.setText(QStringLiteral("D4"), QStringLiteral("Bank Account No. : ") + accountCaption);
     ws.moveRows(10, 13, n + 10);

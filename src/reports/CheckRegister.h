@@ -28,6 +28,9 @@ inline const QString kCheckRegisterTemplateMissing = QStringLiteral("Check Regis
 // rows 10 to 13 moved to rows n+10 to n+13, one row per check from row 9 (A date, B number,
 // C payee, D amount), bottom borders under E9:F(n+8), and the total in D(n+9) under a top border
 // over A(n+9):F(n+9).
-void writeCheckRegisterSheet(sheet::Worksheet &ws, const CheckList &reg, const QString &accountCaption);
+// The period, when given, fills the blank of the sheet's "For the month of ____" line (a template
+// without one is left as it is).
+void writeCheckRegisterSheet(sheet::Worksheet &ws, const CheckList &reg, const QString &accountCaption,
+                             const QString &period = {});
 
 } // namespace reports

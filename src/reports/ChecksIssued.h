@@ -36,6 +36,11 @@ struct RciOptions {
 // 100 characters, and its window.
 RciOptions viewerRciOptions();
 
+// The refusal of a monthly report per center without a center.
+inline constexpr const char *kPerCenterWithoutCenter =
+    "\"Per Resp Center\" is ticked but no responsibility center is chosen: choose one with \"Select \" "
+    "or untick \"Per Resp Center\".";
+
 struct RciRequest {
     enum class Mode { Monthly, Daily, Range };
     Mode mode = Mode::Monthly;

@@ -1,7 +1,9 @@
 #include "reports/Expenditures.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include "reports/WorkbookText.h"
 #include "sheet/Workbook.h"
+#include <QSet>
 
 namespace reports {
 
@@ -42,11 +44,58 @@ const ExpenditureRow *expenditureForKey(const QList<ExpenditureRow> &rows, const
     return nullptr;
 }
 
-void fillExpendituresSheet(sheet::Worksheet &ws, const QList<ExpenditureRow> &rows)
+QString expenditureKey(const ExpenditureRow &row)
 {
-    for (int r = 7; r <= 265; ++r)
+    return row.respCenter + QLatin1Char('-') + row.allotment;
+}
+
+QList<ExpenditureRow> expendituresWithoutKey(const sheet::Worksheet &ws, const QList<ExpenditureRow> &rows)
+{
+    QSet<const ExpenditureRow *> named;
+    for (int r = kExpenditureFirstRow; r <= kExpenditureLastRow; ++r)
+        if (const ExpenditureRow *row = expenditureForKey(rows, ws.text(r, 4)))
+            named.insert(row);
+    QList<ExpenditureRow> without;
+    for (const ExpenditureRow &row : rows)
+        if (!named.contains(&row))
+            without.append(row);
+    return without;
+}
+
+ExpendituresFill fillExpendituresSheet(sheet::Worksheet &ws, const QList<ExpenditureRow> &rows, const QString &period)
+{
+    ExpendituresFill fill;
+    const QList<ExpenditureRow> without = expendituresWithoutKey(ws, rows);
+    for (int r = kExpenditureFirstRow; r <= kExpenditureLastRow; ++r)
         if (const ExpenditureRow *row = expenditureForKey(rows, ws.text(r, 4)))
             ws.setNumber(r, 5, row->amount.value_or(core::Money()));
+    int free = kExpenditureFirstRow;
+    for (const ExpenditureRow &row : without) {
+        while (free <= kExpenditureLastRow && (!ws.text(free, 4).isEmpty() || !ws.text(free, 5).isEmpty()))
+            ++free;
+        if (free > kExpenditureLastRow) {
+            fill.leftOut.append(row);
+            fill.leftOutSum += row.amount.value_or(core::Money());
+            continue;
+        }
+        ws.setText(free, 4, expenditureKey(row));
+        ws.setNumber(free, 5, row.amount.value_or(core::Money()));
+        fill.added.append(row);
+    }
+    if (!period.isEmpty())
+        fillPeriodBlank(ws, QStringLiteral("A2"), period);
+    return fill;
+}
+
+QString expendituresLeftOutMessage(const ExpendituresFill &fill)
+{
+    QStringList keys;
+    for (const ExpenditureRow &row : fill.leftOut)
+        keys << expenditureKey(row);
+    return QStringLiteral("The workbook has no free row left for %1 group(s) of the report: %2. Their sum, %3, is "
+                          "not in the workbook's total.")
+        .arg(fill.leftOut.size())
+        .arg(keys.join(QStringLiteral(", ")), fill.leftOutSum.toNumberString().trimmed());
 }
 
 QList<ui::RowTableModel::Column> expenditureColumns()

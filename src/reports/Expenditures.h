@@ -36,8 +36,33 @@ const ExpenditureRow *expenditureForKey(const QList<ExpenditureRow> &rows, const
 
 inline const QString kExpendituresTemplate = QStringLiteral("exp.xlsx");
 
+// The key of a row as the workbook writes it: center, "-", class ("-PS" for checks without a center).
+QString expenditureKey(const ExpenditureRow &row);
+
+// The key range of the sheet.
+inline constexpr int kExpenditureFirstRow = 7;
+inline constexpr int kExpenditureLastRow = 265;
+
+// What filling the sheet did with the groups that no key of the template names.
+struct ExpendituresFill {
+    QList<ExpenditureRow> added;     // written into free rows of the key range
+    QList<ExpenditureRow> leftOut;   // no free row was left for them
+    core::Money leftOutSum;
+};
+
+// The groups that no key of the sheet's range names, in report order.
+QList<ExpenditureRow> expendituresWithoutKey(const sheet::Worksheet &ws, const QList<ExpenditureRow> &rows);
+
 // Rows 7 to 265 of the sheet: the key in column D names a row (expenditureForKey), whose amount
 // goes into column E as a number (0.00 when NULL). Rows whose key names no row keep their cells.
-void fillExpendituresSheet(sheet::Worksheet &ws, const QList<ExpenditureRow> &rows);
+// A group that no key names is not dropped: it goes, key in D and amount in E, into the first row
+// of the range whose D and E are both empty, so that the sheet's total over the range includes it;
+// when no such row is left it is reported as left out. The period, when given, fills the blank of
+// the sheet's "For the period ____" line.
+ExpendituresFill fillExpendituresSheet(sheet::Worksheet &ws, const QList<ExpenditureRow> &rows,
+                                       const QString &period = {});
+
+// The message naming the groups left out of a full key range, and their sum.
+QString expendituresLeftOutMessage(const ExpendituresFill &fill);
 
 } // namespace reports

@@ -1,4 +1,5 @@
 #include "reports/MonthlyInventory.h"
+#include "reports/WorkbookText.h"
 #include "core/Dates.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
@@ -118,9 +119,12 @@ void saveBeginning(fb::Transaction &tr, int year, int month, const QList<Invento
                    {year, month, row.acctNum, QString::number(row.firstNumber()), row.begQty.value_or(0)});
 }
 
-void buildInventory(fb::Transaction &tr, int year, int month, QList<InventoryRow> &rows)
+void buildInventory(fb::Transaction &tr, int year, int month, QList<InventoryRow> &rows,
+                    QList<UncoveredCheck> *uncovered)
 {
     rows.clear();
+    if (uncovered)
+        uncovered->clear();
     const QDate first = core::firstDayOfMonth(year, month);
     const QDate last = core::lastDayOfMonth(year, month);
     for (Booklet &b : booklets(tr)) {
@@ -139,14 +143,15 @@ void buildInventory(fb::Transaction &tr, int year, int month, QList<InventoryRow
     for (int i = 0; i < rows.size(); ++i)
         rowsOfAccount[rows[i].acctNum].append(i);
 
-    fb::Query q(tr, QStringLiteral("SELECT ACCTNUM, CHECKNUM FROM CHECKS WHERE CHECKDATE BETWEEN ? AND ? "
-                                   "ORDER BY CHECKNUM"),
+    fb::Query q(tr, QStringLiteral("SELECT ACCTNUM, CHECKNUM, CHECKDATE FROM CHECKS WHERE CHECKDATE BETWEEN ? AND ? "
+                                   "ORDER BY ACCTNUM, CHECKNUM"),
                 {first, last});
     while (q.next()) {
         const std::optional<qint64> n = wholeNumber(q[1].toString());
         if (!n)
             throw InventoryError(QStringLiteral("The check number \"%1\" of account %2 is not a whole number.")
                                      .arg(q[1].toString(), q[0].toString()));
+        bool covered = false;
         for (int i : rowsOfAccount.value(q[0].toString())) {
             InventoryRow &row = rows[i];
             const qint64 b = row.firstNumber();
@@ -154,14 +159,42 @@ void buildInventory(fb::Transaction &tr, int year, int month, QList<InventoryRow
                 ++row.issuedQty;
                 row.lowestIssued = std::min(row.lowestIssued.value_or(*n), *n);
                 row.highestIssued = std::max(row.highestIssued.value_or(*n), *n);
+                covered = true;
                 break;
             }
         }
+        if (!covered && uncovered)
+            uncovered->append({q[0].toString().trimmed(), q[1].toString().trimmed(), q[2].toDate()});
     }
 }
 
-void fillInventorySheet(sheet::Worksheet &ws, const QList<InventoryRow> &rows)
+QString uncoveredCaption(const QList<UncoveredCheck> &uncovered)
 {
+    return QStringLiteral("Checks in no booklet: %1").arg(uncovered.size());
+}
+
+QString uncoveredLine(const UncoveredCheck &check)
+{
+    return QStringLiteral("%1  %2  %3").arg(check.acctNum, check.checkNum, core::toDateText(check.date));
+}
+
+InventoryTotals inventoryTotals(const QList<InventoryRow> &rows)
+{
+    InventoryTotals t;
+    for (const InventoryRow &row : rows) {
+        t.begQty += row.begQty.value_or(0);
+        t.recvQty += row.recvQty;
+        t.issuedQty += row.issuedQty;
+        t.endQty += row.endQty();
+    }
+    return t;
+}
+
+void fillInventorySheet(sheet::Worksheet &ws, const QList<InventoryRow> &rows,
+                        const QList<UncoveredCheck> &uncovered, const QString &period)
+{
+    if (!period.isEmpty())
+        fillPeriodBlank(ws, QStringLiteral("A3"), period);
     auto quantity = [&ws](int r, int c, int n) {
         if (n >= 1)
             ws.setNumber(r, c, qint64(n));
@@ -185,6 +218,18 @@ void fillInventorySheet(sheet::Worksheet &ws, const QList<InventoryRow> &rows)
         if (!row.issuedRange().isEmpty())
             ws.setText(r, 9, row.issuedRange());
         quantity(r, 10, row.endQty());
+        ++r;
+    }
+    if (uncovered.isEmpty())
+        return;
+    ++r;
+    ws.setText(r, 1, QStringLiteral("Checks in no booklet"));
+    ws.setNumber(r, 2, qint64(uncovered.size()));
+    ++r;
+    for (const UncoveredCheck &c : uncovered) {
+        ws.setText(r, 1, c.acctNum);
+        ws.setText(r, 4, c.checkNum);
+        ws.setText(r, 5, core::toDateText(c.date));
         ++r;
     }
 }

@@ -55,11 +55,35 @@ QList<InventoryRow> beginningRows(fb::Transaction &tr, int year, int month);
 // Runs in the caller's transaction, so that a failure leaves the month's old rows.
 void saveBeginning(fb::Transaction &tr, int year, int month, const QList<InventoryRow> &rows);
 
+// A check of the month that no booklet of its account covers.
+struct UncoveredCheck {
+    QString acctNum;
+    QString checkNum;
+    QDate date;
+};
+
 // Builds the month's inventory into rows (emptied first). A booklet received within the month is
 // listed as received; the checks of the month, cancelled ones included, are counted against the
-// first booklet of their account whose hundred numbers hold them. A check number that is not a
-// whole number throws InventoryError naming the check and leaves the rows built so far.
-void buildInventory(fb::Transaction &tr, int year, int month, QList<InventoryRow> &rows);
+// first booklet of their account whose hundred numbers hold them. A check that no booklet covers
+// is not counted in any booklet; it goes into uncovered (emptied first, when given), by account and
+// number, so that the inventory still accounts for every check written. A check number that is not
+// a whole number throws InventoryError naming the check and leaves the rows built so far.
+void buildInventory(fb::Transaction &tr, int year, int month, QList<InventoryRow> &rows,
+                    QList<UncoveredCheck> *uncovered = nullptr);
+
+// The line of the uncovered checks' count: "Checks in no booklet: 3".
+QString uncoveredCaption(const QList<UncoveredCheck> &uncovered);
+// One uncovered check as listed: account, number and date ("mm/dd/yyyy").
+QString uncoveredLine(const UncoveredCheck &check);
+
+// The quantities of the inventory summed over its booklets.
+struct InventoryTotals {
+    int begQty = 0;
+    int recvQty = 0;
+    int issuedQty = 0;
+    int endQty = 0;
+};
+InventoryTotals inventoryTotals(const QList<InventoryRow> &rows);
 
 // The inventory's table: Particulars, BegQty, BeginRange, AcctNum, RecvDate, RecvBeginning, RecvQty,
 // IssuedQty, IssuedRange, EndQty (quantities received and issued only when 1 or more); and its
@@ -73,7 +97,11 @@ inline const QString kInventoryTemplateMissing = QStringLiteral("Inventory Templ
 // Fills the sheet from row 8: a heading row with the fund code in A whenever it changes, then per
 // booklet B the beginning quantity, D the first number on hand, E the receive date (short date
 // text of the workstation), F the quantity received, G the first number received, H the quantity
-// issued, I the numbers issued, J the ending quantity; quantities only when 1 or more.
-void fillInventorySheet(sheet::Worksheet &ws, const QList<InventoryRow> &rows);
+// issued, I the numbers issued, J the ending quantity; quantities only when 1 or more. The checks
+// that no booklet covers follow after a blank row: their count (A the caption, B the count), then
+// one row each with A the account, D the check number and E the check date. The period, when given,
+// fills the blank of the sheet's "For the month of ____" line.
+void fillInventorySheet(sheet::Worksheet &ws, const QList<InventoryRow> &rows,
+                        const QList<UncoveredCheck> &uncovered = {}, const QString &period = {});
 
 } // namespace reports

@@ -62,8 +62,19 @@ void signature(print::Band &band, const QString &name, const QString &caption, q
 }
 
 // The lines of a certification; the blank of the first line gets the page count over it.
-qreal certification(print::Band &band, const QStringList &lines, qreal x, qreal y, qreal w, const QFont &f)
+qreal certification(print::Band &band, const QStringList &lines, qreal x, qreal y, qreal w, const QFont &given)
 {
+    // The lines keep their breaks: the whole block takes the size at which its widest line fits, so
+    // that the page count stays over its blank.
+    QFont f = given;
+    const auto widest = [&lines](const QFont &font) {
+        qreal widest = 0;
+        for (const QString &line : lines)
+            widest = qMax(widest, print::textWidth(line, font, print::Unit::Millimetre));
+        return widest;
+    };
+    while (widest(f) > w * 0.97 && f.pointSizeF() > print::kMinFitPoints)
+        f.setPointSizeF(f.pointSizeF() - 0.25);
     const qreal h = print::lineHeight(f, print::Unit::Millimetre);
     for (int i = 0; i < lines.size(); ++i) {
         label(band, lines[i], {x, y + i * h, w, h}, f);
@@ -87,6 +98,7 @@ print::Report base(const QPageSize &paper, QPageLayout::Orientation orientation,
     r.paper = paper;
     r.orientation = orientation;
     r.margins = margins;
+    print::useReportKit(r);
     return r;
 }
 
@@ -262,6 +274,13 @@ print::Report rciLandscape(const RciPrintData &d)
         advice(b, d, mark, rowH);
     }
     b.height = rowH + 1;
+
+    // The total under the amounts, on the last page with the last rows.
+    print::Band &s = r.summary;
+    s.add(Item::line({amount.x, 1}, {amount.x + amount.w, 1}));
+    label(s, d.total.toNumberString(), {amount.x, 1.5, amount.w - 0.8, 5}, font(8, true), Qt::AlignRight,
+          QStringLiteral("total"));
+    s.height = 7;
 
     print::Band &f = r.pageFooter;
     const qreal left = width * 0.62;

@@ -1,4 +1,5 @@
 #include "reports/RciWorkbook.h"
+#include "reports/WorkbookText.h"
 #include "core/Dates.h"
 #include "sheet/Workbook.h"
 #include "ui/RowTableModel.h"
@@ -88,7 +89,7 @@ public:
         next.setText(kFirstDataRow, 6, QStringLiteral("balance carried forward"));
         for (int c = kFirstSumColumn; c <= m_lastNamed; ++c) {
             const QString x = sheet::columnName(c);
-            next.setFormula(kFirstDataRow, c, QStringLiteral("=%1!%2%3").arg(sheetName(m_sheet - 1), x).arg(m_l + 1));
+            setAmountFormula(next, kFirstDataRow, c, QStringLiteral("=%1!%2%3").arg(sheetName(m_sheet - 1), x).arg(m_l + 1));
         }
         return kFirstDataRow + 1;
     }
@@ -99,8 +100,8 @@ public:
         const int first = m_sheet == 1 ? kFirstDataRow : kFirstDataRow + 1;
         for (int c = kFirstSumColumn; c <= m_lastNamed; ++c) {
             const QString x = sheet::columnName(c);
-            ws.setFormula(m_l, c, QStringLiteral("=SUM(%1%2:%1%3)").arg(x).arg(first).arg(m_l - 1));
-            ws.setFormula(m_l + 1, c, m_sheet == 1 ? QStringLiteral("=%1%2").arg(x).arg(m_l)
+            setAmountFormula(ws, m_l, c, QStringLiteral("=SUM(%1%2:%1%3)").arg(x).arg(first).arg(m_l - 1));
+            setAmountFormula(ws, m_l + 1, c, m_sheet == 1 ? QStringLiteral("=%1%2").arg(x).arg(m_l)
                                                    : QStringLiteral("=%1%2+%1%3").arg(x).arg(kFirstDataRow).arg(m_l));
         }
     }

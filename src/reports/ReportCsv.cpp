@@ -8,23 +8,45 @@
 
 namespace reports {
 
+namespace {
+
+bool startsLikeAFormula(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.front();
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@')
+           || c == QLatin1Char('\t') || c == QLatin1Char('\r');
+}
+
+QString quoted(QString text)
+{
+    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n'))
+        || text.contains(QLatin1Char('\r')))
+        text = QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return text;
+}
+
+} // namespace
+
 QString csvField(const ui::RowTableModel &model, int row, int column)
 {
     const QVariant v = model.value(row, column);
+    // Blank where the window is blank.
+    if (v.isNull() || model.text(row, column).trimmed().isEmpty())
+        return {};
     QString text;
-    if (v.isNull()) {
-    } else if (v.userType() == qMetaTypeId<core::Money>()) {
+    if (v.userType() == qMetaTypeId<core::Money>()) {
         text = v.value<core::Money>().toPlainString();
     } else if (v.userType() == QMetaType::QDate || v.userType() == QMetaType::QDateTime) {
         const QDate d = v.toDate();
         text = d.isValid() && !core::isZeroDate(d) ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
     } else {
         text = v.toString();
+        if (model.column(column).kind == ui::RowTableModel::Kind::Text && startsLikeAFormula(text))
+            text.prepend(QLatin1Char('\''));
     }
-    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n'))
-        || text.contains(QLatin1Char('\r')))
-        text = QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-    return text;
+    return quoted(text);
 }
 
 QByteArray csvText(const ui::RowTableModel &model)
@@ -32,7 +54,7 @@ QByteArray csvText(const ui::RowTableModel &model)
     QStringList lines;
     QStringList names;
     for (const auto &c : model.columns())
-        names << c.name;
+        names << quoted(c.name);
     lines << names.join(QLatin1Char(','));
     for (int r = 0; r < model.rowCount(); ++r) {
         QStringList fields;

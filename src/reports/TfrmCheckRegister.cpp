@@ -124,9 +124,10 @@ void TfrmCheckRegister::btnGenerateClick()
 void TfrmCheckRegister::btnExportClick()
 {
     const QString caption = m_lblAccount->text();
+    const QString period = m_lblPeriod->text();
     exportFromTemplate(this, kCheckRegisterTemplate, kCheckRegisterTemplateMissing,
                        datedOutputName(QStringLiteral("check register")), [&](sheet::Workbook &book) {
-                           writeCheckRegisterSheet(book.sheet(QStringLiteral("Sheet1")), m_register, caption);
+                           writeCheckRegisterSheet(book.sheet(QStringLiteral("Sheet1")), m_register, caption, period);
                        });
 }
 

@@ -91,7 +91,34 @@ void TfrmExpendituresResp::retrieve(const ui::Period &period)
         m_ui->grdExpenditures->setCurrentIndex(m_model->index(0, 0));
     m_ui->lblHeading->setText(period.caption);
     m_ui->lblTotal->setText(expenditureTotal(m_rows).toNumberString());
+    m_period = period;
+    showGroupsWithoutRow();
     m_pages->showRecord();
+}
+
+// The groups that the template names in no row: the export adds them in its free rows, so that
+// the workbook's total is the window's.
+void TfrmExpendituresResp::showGroupsWithoutRow()
+{
+    m_ui->lblWithoutRow->clear();
+    const QString templatePath = existingTemplate(kExpendituresTemplate);
+    if (templatePath.isEmpty())
+        return;
+    QList<ExpenditureRow> without;
+    try {
+        const sheet::Workbook book = sheet::Workbook::open(templatePath);
+        without = expendituresWithoutKey(book.sheet(0), m_rows);
+    } catch (const sheet::Error &) {
+        return;   // the export reports what is wrong with the template
+    }
+    if (without.isEmpty())
+        return;
+    QStringList groups;
+    for (const ExpenditureRow &row : without)
+        groups << QStringLiteral("%1 (%2)").arg(expenditureKey(row),
+                                                row.amount.value_or(core::Money()).toNumberString().trimmed());
+    m_ui->lblWithoutRow->setText(QStringLiteral("Not named in the template, added to its free rows on export: ")
+                                 + groups.join(QStringLiteral(", ")));
 }
 
 void TfrmExpendituresResp::btnExportClick()
@@ -100,7 +127,9 @@ void TfrmExpendituresResp::btnExportClick()
     try {
         // Without the template the user gets an empty workbook, and is told why.
         sheet::Workbook book = templatePath.isEmpty() ? sheet::Workbook() : sheet::Workbook::open(templatePath);
-        fillExpendituresSheet(book.activeSheet(), m_rows);
+        const ExpendituresFill fill = fillExpendituresSheet(book.activeSheet(), m_rows, m_period.caption);
+        if (!fill.leftOut.isEmpty())
+            ui::MessageBox::warning(this, expendituresLeftOutMessage(fill));
         const QString saved = deliverWorkbook(this, book, datedOutputName(QStringLiteral("exp")));
         if (templatePath.isEmpty() && !saved.isEmpty())
             ui::MessageBox::information(this, QStringLiteral("The template \"%1\" was not found: an empty workbook "

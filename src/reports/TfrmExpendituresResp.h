@@ -1,6 +1,7 @@
 #pragma once
 #include "fb/Transaction.h"
 #include "reports/Expenditures.h"
+#include "ui/ReportSelection.h"
 #include <QWidget>
 #include <memory>
 
@@ -34,6 +35,7 @@ private:
     void btnExportClick();
 
     void retrieve(const ui::Period &period);
+    void showGroupsWithoutRow();
 
     std::unique_ptr<Ui::TfrmExpendituresResp> m_ui;
     fb::Transaction m_tr;
@@ -42,6 +44,7 @@ private:
     ui::RowTableModel *m_model;
     QAction *m_actExport;
     QList<ExpenditureRow> m_rows;
+    ui::Period m_period;
 };
 
 } // namespace reports

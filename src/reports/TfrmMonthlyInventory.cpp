@@ -1,4 +1,8 @@
 #include "reports/TfrmMonthlyInventory.h"
+#include "reports/ReportParts.h"
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
 #include "reports/WorkbookDelivery.h"
 #include "sheet/Workbook.h"
 #include "ui/MessageBox.h"
@@ -69,6 +73,31 @@ TfrmMonthlyInventory::TfrmMonthlyInventory(fb::Database &db, QWidget *parent)
     ui::setHeadingFont(m_ui->lblHeading);
     ui::setHeadingFont(m_ui->lblBeginning);
 
+    // Under the inventory: its quantities summed, and the checks that no booklet covers.
+    auto *totals = new QHBoxLayout;
+    totals->addStretch();
+    const std::pair<const char *, const char *> quantities[] = {{"BegQty", "Beginning quantity"},
+                                                                {"RecvQty", "Quantity received"},
+                                                                {"IssuedQty", "Quantity issued"},
+                                                                {"EndQty", "Ending quantity"}};
+    for (const auto &[field, caption] : quantities) {
+        totals->addWidget(new QLabel(QLatin1String(caption), m_ui->tsReport));
+        QLabel *figure = totalLabel(m_ui->tsReport, QStringLiteral("lblTotal") + QLatin1String(field),
+                                    QStringLiteral("Total ") + QString::fromLatin1(caption).toLower());
+        totals->addWidget(figure);
+        m_totals.append(figure);
+    }
+    m_ui->layReport->addLayout(totals);
+    m_uncoveredCaption = new QLabel(m_ui->tsReport);
+    m_uncoveredCaption->setObjectName(QStringLiteral("lblUncovered"));
+    ui::describeValue(m_uncoveredCaption, QStringLiteral("Checks in no booklet"));
+    m_ui->layReport->addWidget(m_uncoveredCaption);
+    m_uncoveredList = new QListWidget(m_ui->tsReport);
+    m_uncoveredList->setObjectName(QStringLiteral("lstUncovered"));
+    m_uncoveredList->setAccessibleName(QStringLiteral("Checks in no booklet"));
+    m_uncoveredList->setMaximumHeight(100);
+    m_ui->layReport->addWidget(m_uncoveredList);
+
     connect(close, &QAction::triggered, this, &QWidget::close);
     connect(m_actBack, &QAction::triggered, this, &TfrmMonthlyInventory::btnBackClick);
     connect(m_actExport, &QAction::triggered, this, &TfrmMonthlyInventory::btnExportClick);
@@ -107,8 +136,17 @@ void TfrmMonthlyInventory::btnRetrieveClick()
     if (!chosenMonth(m_year, m_month))
         return;
     // A failed build still shows the rows built before the failure.
-    ui::runTransaction(this, m_tr, [&] { buildInventory(m_tr, m_year, m_month, m_rows); });
+    ui::runTransaction(this, m_tr, [&] { buildInventory(m_tr, m_year, m_month, m_rows, &m_uncovered); });
     fillInventoryModel(*m_inventory, m_rows);
+    const InventoryTotals t = inventoryTotals(m_rows);
+    const int figures[] = {t.begQty, t.recvQty, t.issuedQty, t.endQty};
+    for (int i = 0; i < m_totals.size(); ++i)
+        m_totals[i]->setText(QString::number(figures[i]));
+    m_uncoveredCaption->setText(uncoveredCaption(m_uncovered));
+    m_uncoveredList->clear();
+    for (const UncoveredCheck &c : std::as_const(m_uncovered))
+        m_uncoveredList->addItem(uncoveredLine(c));
+    m_uncoveredList->setVisible(!m_uncovered.isEmpty());
     m_ui->lblHeading->setText(ui::monthPeriod(m_year, m_month).caption);
     m_pages->show(m_ui->tsReport);
 }
@@ -173,7 +211,7 @@ void TfrmMonthlyInventory::btnExportClick()
         sheet::Workbook book = sheet::Workbook::open(templatePath);
         sheet::Worksheet &ws = book.sheet(QStringLiteral("Sheet1"));
         book.setActiveSheet(ws.index());
-        fillInventorySheet(ws, m_rows);
+        fillInventorySheet(ws, m_rows, m_uncovered, ui::monthPeriod(m_year, m_month).caption);
         deliverWorkbook(this, book, datedOutputName(QStringLiteral("inventory")));
     } catch (const sheet::Error &e) {
         ui::MessageBox::error(this, e.message());

@@ -4,6 +4,9 @@
 #include <QWidget>
 #include <memory>
 
+class QLabel;
+class QListWidget;
+
 class QAction;
 namespace Ui { class TfrmMonthlyInventory; }
 namespace ui {
@@ -44,6 +47,10 @@ private:
     QAction *m_actBack;
     QAction *m_actExport;
     QList<InventoryRow> m_rows;
+    QList<UncoveredCheck> m_uncovered;
+    QList<QLabel *> m_totals;            // beginning, received, issued, ending
+    QLabel *m_uncoveredCaption = nullptr;
+    QListWidget *m_uncoveredList = nullptr;
     QList<InventoryRow> m_beginningRows;
     int m_year = 0;
     int m_month = 0;

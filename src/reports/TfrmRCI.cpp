@@ -231,8 +231,14 @@ void TfrmRCI::BitBtn1Click()
     RciRequest request;
     request.mode = RciRequest::Mode::Monthly;
     request.period = ui::monthPeriod(year, month + 1);
-    if (m_ui->chkPerRespCenter->isChecked())
-        request.respCenter = m_ui->lblRespCenterCode->text();
+    if (m_ui->chkPerRespCenter->isChecked()) {
+        request.respCenter = m_ui->lblRespCenterCode->text().trimmed();
+        // Ticked without a center would report every center under an empty caption.
+        if (request.respCenter.isEmpty()) {
+            ui::MessageBox::error(this, QLatin1String(kPerCenterWithoutCenter));
+            return;
+        }
+    }
     generate(request);
 }
 
@@ -280,8 +286,8 @@ void TfrmRCI::generate(const RciRequest &base)
     m_report = report;
     m_ui->lblPeriod->setText(request.period.caption);
     m_ui->lblAccount->setText(account->text());
-    if (request.mode == RciRequest::Mode::Monthly)
-        m_ui->lblRespCenter->setText(request.respCenter);
+    // Every caption follows this generation's choice (a daily or range report covers every center).
+    m_ui->lblRespCenter->setText(request.respCenter);
     m_ui->lblDescription->setText(report.description);
     fillRciModel(*m_rows, report.rows);
     if (m_rows->rowCount() > 0)
@@ -380,12 +386,8 @@ void TfrmRCI::btnExportClick()
     in.lastRow = rciLastRow(m_ui->edtLastRow->value());
     in.fundAndRespCenterCells = !m_options.viewerWindow;
 
+    // Without its template, either edition writes the plain workbook: the grid's columns from row 9.
     const QString templatePath = existingTemplate(kRciTemplate);
-    if (templatePath.isEmpty() && m_options.viewerWindow) {   // the viewer has no plain workbook
-        ui::MessageBox::error(this, QStringLiteral("The template \"%1\" was not found.")
-                                        .arg(QDir(sheet::templatesFolder()).filePath(kRciTemplate)));
-        return;
-    }
     try {
         sheet::Workbook book = templatePath.isEmpty() ? sheet::Workbook() : sheet::Workbook::open(templatePath);
         QProgressDialog progress(QStringLiteral("Writing the workbook..."), QStringLiteral("Cancel"), 0,

@@ -1,6 +1,7 @@
 #include "reports/TfrmWTax2.h"
 #include "data/Settings.h"
 #include "print/PrintOutput.h"
+#include "reports/ReportParts.h"
 #include "reports/WithholdingPrint.h"
 #include "reports/WorkbookDelivery.h"
 #include "sheet/Output.h"
@@ -13,6 +14,8 @@
 #include "ui/WindowParts.h"
 #include "ui_TfrmWTax2.h"
 #include <QDir>
+#include <QGridLayout>
+#include <QLabel>
 #include <QShowEvent>
 
 namespace reports {
@@ -35,6 +38,23 @@ TfrmWTax2::TfrmWTax2(fb::Database &db, QWidget *parent)
     m_rows = new ui::RowTableModel(withholdingColumns(), this);
     ui::setUpListGrid(m_ui->grdTax, m_rows);
     ui::setHeadingFont(m_ui->lblCaption);
+
+    // The totals below the grid, as the print has them: each column's and the grand total.
+    auto *totals = new QGridLayout;
+    for (int i = 0; i <= kTaxColumns; ++i) {
+        const bool grand = i == kTaxColumns;
+        const QString head = grand ? QStringLiteral("Grand total") : taxTypes().at(i);
+        auto *caption = new QLabel(head, m_ui->tsRecord);
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QLabel *figure = totalLabel(m_ui->tsRecord,
+                                    grand ? QStringLiteral("lblGrandTotal") : QStringLiteral("lblTotal") + taxFieldNames().at(i),
+                                    grand ? head : QStringLiteral("Total ") + head);
+        totals->addWidget(caption, 0, i);
+        totals->addWidget(figure, 1, i);
+        m_totals.append(figure);
+    }
+    m_ui->layRecord->addLayout(totals);
+    showTotals();
 
     connect(m_actPrint, &QAction::triggered, this, &TfrmWTax2::btnPrintClick);
     connect(m_actExport, &QAction::triggered, this, &TfrmWTax2::btnExportClick);
@@ -82,11 +102,20 @@ void TfrmWTax2::generate(const TaxPeriod &period)
     m_report = report;
     m_period = period;
     fillWithholdingModel(*m_rows, m_report.rows);
+    showTotals();
     ui::fitColumnsToContents(m_ui->grdTax);
     if (m_rows->rowCount() > 0)
         m_ui->grdTax->setCurrentIndex(m_rows->index(0, 0));
     m_ui->lblCaption->setText(period.caption());
     m_pages->showRecord();
+}
+
+void TfrmWTax2::showTotals()
+{
+    const TaxTotals totals = withholdingTotals(m_report.rows);
+    for (int i = 0; i < kTaxColumns; ++i)
+        m_totals[i]->setText(totals.columns[i].toNumberString().trimmed());
+    m_totals[kTaxColumns]->setText(totals.grand.toNumberString().trimmed());
 }
 
 void TfrmWTax2::btnPrintClick()

@@ -5,6 +5,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 namespace Ui { class TfrmWTax2; }
 namespace ui {
 class ReportPages;
@@ -33,6 +34,7 @@ private:
     void btnExportClick();
 
     void generate(const TaxPeriod &period);
+    void showTotals();
 
     std::unique_ptr<Ui::TfrmWTax2> m_ui;
     fb::Transaction m_tr;
@@ -41,6 +43,7 @@ private:
     ui::YearList *m_years;
     QAction *m_actPrint;
     QAction *m_actExport;
+    QList<QLabel *> m_totals;   // the ten column totals, then the grand total
     TaxReport m_report;
     TaxPeriod m_period;
 };

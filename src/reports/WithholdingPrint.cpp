@@ -45,7 +45,6 @@ const QStringList &columnHeads()
 void addTitleBand(print::Band &band, const TaxPeriod &period, const QString &header1, const QString &header2)
 {
     const QFont normal = arial(9);
-    const QFont heads = arial(8, true);
     qreal y = 0;
     addText(band, header1 + QStringLiteral(", ") + header2, {0, y, kWidth, 5}, arial(10), Qt::AlignHCenter);
     y += 6;
@@ -55,17 +54,23 @@ void addTitleBand(print::Band &band, const TaxPeriod &period, const QString &hea
     addText(band, period.caption(), {0, y, kWidth, 5}, normal, Qt::AlignHCenter).name = QStringLiteral("period");
     y += 5;
     addText(band, QStringLiteral("Municipal Treasurer's Office"), {0, y, kWidth, 5}, normal, Qt::AlignHCenter);
-    y += 8;
-    // Group heads over the tax columns, the column heads under them.
-    const qreal groupTop = y;
-    const qreal headTop = y + kLine + 1;
+    band.height = y + 8;
+}
+
+// The column heads, on every page: the group heads over the tax columns, the column heads under them.
+void addColumnHeader(print::Band &band)
+{
+    const QFont heads = arial(8, true);
+    const qreal groupTop = 0;
+    const qreal headTop = kLine + 1;
     addText(band, QStringLiteral("TRANSACTION TAX"), {taxLeft(0), groupTop, 4 * kTaxWidth, kLine}, heads,
             Qt::AlignHCenter);
     addText(band, QStringLiteral("INCOME TAX"), {taxLeft(4), groupTop, 6 * kTaxWidth, kLine}, heads,
             Qt::AlignHCenter);
     band.add(print::Item::line({taxLeft(0), headTop - 0.5}, {taxLeft(4) - 2, headTop - 0.5}));
     band.add(print::Item::line({taxLeft(4), headTop - 0.5}, {kTotalLeft - 2, headTop - 0.5}));
-    addText(band, QStringLiteral("Supplier Name"), {kNameLeft, headTop, kNameWidth, kLine}, heads);
+    addText(band, QStringLiteral("Supplier Name"), {kNameLeft, headTop, kNameWidth, kLine}, heads).name =
+        QStringLiteral("headName");
     for (int i = 0; i < kTaxColumns; ++i)
         addText(band, columnHeads().at(i), {taxLeft(i), headTop, kTaxWidth - 1, kLine}, heads, Qt::AlignRight);
     addText(band, QStringLiteral("Total"), {kTotalLeft, headTop, kTotalWidth, kLine}, heads, Qt::AlignRight);
@@ -117,7 +122,9 @@ print::Report withholdingPrintReport(const TaxReport &report, const TaxPeriod &p
     r.paper = QPageSize(QPageSize::Legal);
     r.orientation = QPageLayout::Landscape;
     r.margins = QMarginsF(6.35, 31.75, 6.35, 6.35);
+    print::useReportKit(r);
     addTitleBand(r.titleBand, period, header1, header2);
+    addColumnHeader(r.columnHeader);
     addDetailBand(r.detail);
     addSummaryBand(r.summary, report);
     r.rowCount = int(report.rows.size());

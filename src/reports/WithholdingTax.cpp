@@ -2,6 +2,7 @@
 #include "data/Config.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include "reports/WorkbookText.h"
 #include "sheet/Workbook.h"
 #include "ui/ReportSelection.h"
 
@@ -72,8 +73,9 @@ QList<TaxRow> withholdingRows(fb::Transaction &tr, const QDate &from, const QDat
         "SELECT C.CHECKDATE, C.PAYEE, D.TRANSTAXTYPE, D.TRANSTAXAMT, D.INCOMETAXTYPE, D.INCOMETAXAMT "
         "FROM CHECKS C JOIN DV D ON D.DVNUM = C.DVNUM "
         "WHERE C.CHECKDATE BETWEEN ? AND ? AND D.TRANSTAXAMT + D.INCOMETAXAMT > 0 "
+        "AND COALESCE(TRIM(C.STATUS), '') <> ? "
         "ORDER BY C.CHECKDATE, C.CHECKNUM"),
-        {from, to});
+        {from, to, QStringLiteral("CANCELLED")});
     QList<TaxRow> rows;
     while (q.next()) {
         TaxRow row;
@@ -135,7 +137,7 @@ void fillWithholdingSheet(sheet::Worksheet &ws, const QList<TaxRow> &rows, const
             ws.setNumber(r, c, core::Money());
         } else {
             const QString letter = sheet::columnName(c);
-            ws.setFormula(r, c, QStringLiteral("=SUM(%1%2:%1%3)").arg(letter).arg(kFirstRow).arg(r - 1));
+            setAmountFormula(ws, r, c, QStringLiteral("=SUM(%1%2:%1%3)").arg(letter).arg(kFirstRow).arg(r - 1));
         }
     }
 }
@@ -154,6 +156,8 @@ QList<ui::RowTableModel::Column> withholdingColumns()
         c.format = QString::fromLatin1(core::kMoneyFormatBlankZero);
         columns.append(c);
     }
+    // The row's total, as the print has it.
+    columns.append(gridColumn(QStringLiteral("Total"), 95, Kind::Money));
     return columns;
 }
 
@@ -164,6 +168,7 @@ void fillWithholdingModel(ui::RowTableModel &model, const QList<TaxRow> &rows)
         QVariantList values{row.date, row.name};
         for (core::Money m : row.taxes)
             values.append(QVariant::fromValue(m));
+        values.append(QVariant::fromValue(row.total()));
         model.appendRow(values);
     }
 }

@@ -53,7 +53,8 @@ TaxPeriod taxRangePeriod(const QDate &from, const QDate &to);
 
 // The checks of the period (check date, both ends included) whose voucher's two tax amounts add up
 // to more than zero, by check date and number. A check without a voucher, or with either amount
-// NULL, is left out. An amount whose type matches no column is left out of the row (and of its
+// NULL, is left out, and so is a cancelled check (status "CANCELLED"): its voucher's taxes belong to
+// the check that replaced it, and counting both would overstate the tax withheld. An amount whose type matches no column is left out of the row (and of its
 // total); the check stays listed.
 QList<TaxRow> withholdingRows(fb::Transaction &tr, const QDate &from, const QDate &to);
 
@@ -67,8 +68,8 @@ struct TaxReport {
 };
 TaxReport withholdingReport(fb::Transaction &tr, const QDate &from, const QDate &to);
 
-// The report's table: Date, Name and the ten tax fields (titled as the voucher's types, blank when
-// zero); and its filling with the rows.
+// The report's table: Date, Name, the ten tax fields (titled as the voucher's types, blank when
+// zero) and the row's Total; and its filling with the rows.
 QList<ui::RowTableModel::Column> withholdingColumns();
 void fillWithholdingModel(ui::RowTableModel &model, const QList<TaxRow> &rows);
 

@@ -48,11 +48,17 @@ QList<QStringList> readCsv(const QString &path)
     return lines;
 }
 
-// A value of the window's table as the CSV must give it.
-QString csvText(const QVariant &v)
+// A value of the window's table as the CSV must give it: blank where the window shows a blank, a
+// text that a spreadsheet would take for a formula behind an apostrophe.
+QString csvText(const ui::RowTableModel &model, int row, int column)
 {
-    if (v.isNull())
+    const QVariant v = model.value(row, column);
+    if (v.isNull() || model.text(row, column).trimmed().isEmpty())
         return {};
+    if (model.column(column).kind == ui::RowTableModel::Kind::Text) {
+        const QString t = v.toString();
+        return QStringLiteral("=+-@\t\r").contains(t.front()) ? QLatin1Char('\'') + t : t;
+    }
     if (v.userType() == qMetaTypeId<core::Money>())
         return v.value<core::Money>().toPlainString();
     if (v.userType() == QMetaType::QDate)
@@ -294,7 +300,7 @@ void TestReportTool::csvHoldsTheWindowsRows()
     for (int r = 0; r < e.rows->rowCount(); ++r) {
         QStringList values;
         for (int c = 0; c < e.rows->columnCount(); ++c)
-            values << csvText(e.rows->value(r, c));
+            values << csvText(*e.rows, r, c);
         QCOMPARE(lines.at(r + 1), values);
     }
 }

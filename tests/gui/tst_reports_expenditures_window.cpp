@@ -74,6 +74,17 @@ private slots:
         QCOMPARE(ws.text("E8"), QStringLiteral("1000.30"));
         QCOMPARE(ws.text("E13"), QStringLiteral("500.00"));
         QCOMPARE(ws.text("E7"), QString());   // 1011-PS: no checks
+        // The checks without a center have no row in the template: they go into its first free row
+        // of the key range, so that the template's total is the window's; the window names them.
+        const int free = [&ws] {
+            for (int r = 7; r <= 265; ++r)
+                if (ws.text(r, 4) == QLatin1String("-PS"))
+                    return r;
+            return 0;
+        }();
+        QVERIFY(free > 13);
+        QCOMPARE(ws.text(free, 5), QStringLiteral("75.00"));
+        QVERIFY2(text(w, "lblWithoutRow").contains(QLatin1String("-PS (75.00)")), qPrintable(text(w, "lblWithoutRow")));
         QVERIFY(shownMessages().isEmpty());
     }
 
@@ -104,7 +115,12 @@ private slots:
         QVERIFY2(shownMessages().first().contains(QDir::toNativeSeparators(opened.first())), qPrintable(shownMessages().first()));
         sheet::Workbook book = sheet::Workbook::open(opened.first());
         QCOMPARE(book.sheetCount(), 1);
-        QCOMPARE(book.sheet(0).lastRow(), 0);
+        // Without the template every group is one without a row: each is written, key and amount,
+        // from row 7, so that nothing of the report is lost.
+        const int groups = child<QTableView>(*m_window, "grdExpenditures")->model()->rowCount();
+        QVERIFY(groups > 0);
+        QCOMPARE(book.sheet(0).lastRow(), 6 + groups);
+        QVERIFY(!book.sheet(0).text(7, 4).isEmpty());
         MainSession::provideTemplate(reports::kExpendituresTemplate);
     }
 };

@@ -2,6 +2,8 @@
 // month's inventory, its workbook; a check number that is not a number; the missing template.
 #include "reports/TfrmMonthlyInventory.h"
 #include "tst_reports_session.h"
+#include <QLabel>
+#include <QListWidget>
 
 using namespace guitest;
 using namespace reportstest;
@@ -44,6 +46,7 @@ private slots:
         for (int n = 101; n <= 115; ++n)
             addCheck("ACCT-A", QStringLiteral("%1").arg(n, 10, 10, QLatin1Char('0')), QDate(2024, 3, 5));
         addCheck("ACCT-A", "0000000201", QDate(2024, 3, 31));
+        addCheck("ACCT-A", "0000009999", QDate(2024, 3, 20));   // from stock that no booklet covers
         m_window = m_session.openEntry<TfrmMonthlyInventory>("MonthlyInventory1");
     }
     void cleanupTestCase()
@@ -89,6 +92,16 @@ private slots:
         QCOMPARE(gridTexts(child<QTableView>(w, "grdInventory")),
                  (QStringList{"100|40|101|ACCT-A||||15|101-115|25", "100|||ACCT-A|03/31/2024|201|100|1|201-201|99",
                               "200|60|1|ACCT-B||||||60"}));
+        // The quantities summed, and the check that no booklet covers listed with its count.
+        QCOMPARE(text(w, "lblTotalBegQty"), QStringLiteral("100"));
+        QCOMPARE(text(w, "lblTotalRecvQty"), QStringLiteral("100"));
+        QCOMPARE(text(w, "lblTotalIssuedQty"), QStringLiteral("16"));
+        QCOMPARE(text(w, "lblTotalEndQty"), QStringLiteral("184"));
+        QCOMPARE(child<QLabel>(w, "lblTotalIssuedQty")->accessibleDescription(), QStringLiteral("Total quantity issued"));
+        QCOMPARE(text(w, "lblUncovered"), QStringLiteral("Checks in no booklet: 1"));
+        auto *uncovered = child<QListWidget>(w, "lstUncovered");
+        QCOMPARE(uncovered->count(), 1);
+        QCOMPARE(uncovered->item(0)->text(), QStringLiteral("ACCT-A  0000009999  03/20/2024"));
         trigger(w, "btnExport");
         const QStringList opened = MainSession::openedWorkbooks();
         QCOMPARE(opened.size(), 1);
@@ -100,6 +113,13 @@ private slots:
         QCOMPARE(ws.text("G10"), QStringLiteral("201"));
         QCOMPARE(ws.text("A11"), QStringLiteral("200"));
         QCOMPARE(ws.text("B12"), QStringLiteral("60"));
+        QCOMPARE(ws.text("A3"), QStringLiteral("For the month of March 2024"));
+        QCOMPARE(ws.text("A13"), QString());
+        QCOMPARE(ws.text("A14"), QStringLiteral("Checks in no booklet"));
+        QCOMPARE(ws.text("B14"), QStringLiteral("1"));
+        QCOMPARE(ws.text("A15"), QStringLiteral("ACCT-A"));
+        QCOMPARE(ws.text("D15"), QStringLiteral("0000009999"));
+        QCOMPARE(ws.text("E15"), QStringLiteral("03/20/2024"));
         QVERIFY(shownMessages().isEmpty());
     }
 

@@ -292,6 +292,32 @@ private slots:
         QCOMPARE(gridTexts(grid(w)).size(), 3);
     }
 
+    // Ticked without a center, the monthly report is refused with a message naming the field; after
+    // a per-center report, a daily one (which covers every center) clears the center's caption.
+    void perRespCenterNeedsACenter()
+    {
+        TestSettings settings;
+        TfrmRCI w(db());
+        showMarch(w);
+        QCOMPARE(text(w, "lblRespCenterCode"), QString());
+        click(w, "chkPerRespCenter");
+        click(w, "BitBtn1");
+        QCOMPARE(errorBoxes(), QStringList{QLatin1String(reports::kPerCenterWithoutCenter)});
+        QVERIFY(errorBoxes().first().contains(QLatin1String("Per Resp Center")));
+        QCOMPARE(currentPage(w), QStringLiteral("tsSelect"));
+
+        chooseInNextLookup(QStringLiteral("CENTERCODE"), QStringLiteral("2022"));
+        click(w, "btnSelect");
+        click(w, "BitBtn1");
+        QCOMPARE(text(w, "lblRespCenter"), QStringLiteral("2022"));
+        trigger(w, "btnBack");
+        child<QDateEdit>(w, "dtpDaily")->setDate(QDate(2024, 3, 31));
+        click(w, "Button1");
+        QCOMPARE(text(w, "lblPeriod"), QStringLiteral("March 31, 2024"));
+        QCOMPARE(text(w, "lblRespCenter"), QString());
+        QCOMPARE(gridTexts(grid(w)).size(), 1);
+    }
+
     void saveSignatoriesAndLastRow()
     {
         TestSettings settings;

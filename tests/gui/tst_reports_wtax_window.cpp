@@ -69,9 +69,17 @@ private slots:
         QCOMPARE(text(w, "lblCaption"), QStringLiteral("For the month of MARCH 2024"));
         auto *grid = child<QTableView>(w, "grdTax");
         QCOMPARE(gridTitles(grid), (QStringList{"Date", "Name", "5% VT", "1% NVT", "3% NVT", "Optional", "1% Goods",
-                                                "2% Services", "5% Rent/Prof", "8% Optional", "10% ", "15%"}));
-        QCOMPARE(gridTexts(grid), (QStringList{"03/04/2024|ACME TRADING|50.00| | | | |20.25| | | | ",
-                                               "03/09/2024|BETA SERVICES| |10.00| | | | | | |0.30| "}));
+                                                "2% Services", "5% Rent/Prof", "8% Optional", "10% ", "15%", "Total"}));
+        QCOMPARE(gridTexts(grid), (QStringList{"03/04/2024|ACME TRADING|50.00| | | | |20.25| | | | |70.25",
+                                               "03/09/2024|BETA SERVICES| |10.00| | | | | | |0.30| |10.30"}));
+        // The totals below the grid, as the print has them.
+        QCOMPARE(text(w, "lblTotalT5"), QStringLiteral("50.00"));
+        QCOMPARE(text(w, "lblTotalT1"), QStringLiteral("10.00"));
+        QCOMPARE(text(w, "lblTotalI2"), QStringLiteral("20.25"));
+        QCOMPARE(text(w, "lblTotalI10"), QStringLiteral("0.30"));
+        QCOMPARE(text(w, "lblTotalI15"), QStringLiteral("0.00"));
+        QCOMPARE(text(w, "lblGrandTotal"), QStringLiteral("80.55"));
+        QCOMPARE(child<QLabel>(w, "lblTotalT5")->accessibleDescription(), QStringLiteral("Total 5% VT"));
         // At the window's size every column shows whole and within the window.
         QCOMPARE(cutColumns(grid), QStringList());
         QVERIFY(columnsWithinGrid(grid));

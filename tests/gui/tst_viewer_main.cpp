@@ -274,20 +274,30 @@ private slots:
         QVERIFY(!texts.contains(QStringLiteral("Remarks")));
         QVERIFY(!texts.contains(QStringLiteral("Allot.\nClass")));
 
-        // The edition exports from the template only: it is put beside the test program meanwhile.
+        // Without its template the edition writes the plain workbook: the grid's columns from row 9
+        // under the heading cells. The template is then put beside the test program meanwhile.
         const QString templatePath = QDir(sheet::templatesFolder()).filePath(QStringLiteral("rci.xlsx"));
         QFile::remove(templatePath);
         guitest::trigger(*w, "btnExport");
-        QCOMPARE(guitest::errorBoxes(), QStringList{QStringLiteral("The template \"%1\" was not found.").arg(templatePath)});
-        QVERIFY(sheet::SpreadsheetApp::requests().isEmpty());
+        QVERIFY2(guitest::errorBoxes().isEmpty(), qPrintable(guitest::errorBoxes().join(" | ")));
+        QCOMPARE(sheet::SpreadsheetApp::requests().size(), 1);
+        {
+            sheet::Workbook plain = sheet::Workbook::open(sheet::SpreadsheetApp::requests().first().path);
+            sheet::Worksheet &ws = plain.sheet(0);
+            QCOMPARE(ws.text(QStringLiteral("A5")), QStringLiteral("Period Covered:  March 2024"));
+            QCOMPARE(ws.text(QStringLiteral("A9")), QStringLiteral("0000109"));
+            QCOMPARE(ws.text(QStringLiteral("A12")), QStringLiteral("0000101"));
+            QCOMPARE(ws.text(QStringLiteral("A13")), QString());
+            QCOMPARE(plain.sheetCount(), 1);
+        }
         TestSeams::reset();
         QDir().mkpath(sheet::templatesFolder());
         QVERIFY(QFile::copy(QStringLiteral(PAYTROVE_BINARY_DIR "/templates/rci.xlsx"), templatePath));
         guitest::trigger(*w, "btnExport");
         QFile::remove(templatePath);
         QVERIFY2(guitest::errorBoxes().isEmpty(), qPrintable(guitest::errorBoxes().join(" | ")));
-        QCOMPARE(sheet::SpreadsheetApp::requests().size(), 1);
-        sheet::Workbook book = sheet::Workbook::open(sheet::SpreadsheetApp::requests().first().path);
+        QCOMPARE(sheet::SpreadsheetApp::requests().size(), 2);
+        sheet::Workbook book = sheet::Workbook::open(sheet::SpreadsheetApp::requests().last().path);
         sheet::Worksheet &sheet1 = book.sheet(QStringLiteral("Sheet1"));
         QCOMPARE(sheet1.text(QStringLiteral("A4")), QStringLiteral("CITY OF SAN ISIDRO"));
         QCOMPARE(sheet1.text(QStringLiteral("A5")), QStringLiteral("Period Covered:  March 2024"));

@@ -13,8 +13,8 @@ Output runCheckRegister(const Request &r)
         generateCheckRegister(r.transaction(), r.period.shown(), r.accountLine(), r.basis));
     Output out = Output::table(registerColumns(), &fillRegisterModel, *reg);
     out.totals = {{QStringLiteral("total"), reg->total}};
-    out.fill = [reg, caption = r.account](sheet::Workbook &book, const Progress &) {
-        writeCheckRegisterSheet(book.sheet(QStringLiteral("Sheet1")), *reg, caption);
+    out.fill = [reg, caption = r.account, period = r.period.shown().caption](sheet::Workbook &book, const Progress &) {
+        writeCheckRegisterSheet(book.sheet(QStringLiteral("Sheet1")), *reg, caption, period);
     };
     return out;
 }

@@ -12,7 +12,13 @@ Output runExpenditures(const Request &r)
     auto rows = std::make_shared<QList<ExpenditureRow>>(expenditures(r.transaction(), r.period.from, r.period.to));
     Output out = Output::table(expenditureColumns(), &fillExpenditureModel, *rows);
     out.totals = {{QStringLiteral("total"), expenditureTotal(*rows)}};
-    out.fill = [rows](sheet::Workbook &book, const Progress &) { fillExpendituresSheet(book.activeSheet(), *rows); };
+    // Groups without a template row go into its free rows; when none is left the run fails, naming
+    // them, rather than deliver a workbook whose total is short of the report's.
+    out.fill = [rows, period = r.period.shown().caption](sheet::Workbook &book, const Progress &) {
+        const ExpendituresFill fill = fillExpendituresSheet(book.activeSheet(), *rows, period);
+        if (!fill.leftOut.isEmpty())
+            fail(expendituresLeftOutMessage(fill));
+    };
     return out;
 }
 

@@ -10,16 +10,17 @@ namespace {
 Output runInventory(const Request &r)
 {
     auto rows = std::make_shared<QList<InventoryRow>>();
+    auto uncovered = std::make_shared<QList<UncoveredCheck>>();
     try {
-        buildInventory(r.transaction(), r.period.year, r.period.month, *rows);
+        buildInventory(r.transaction(), r.period.year, r.period.month, *rows, uncovered.get());
     } catch (const InventoryError &e) {
         fail(QString::fromStdString(e.what()));
     }
     Output out = Output::table(inventoryColumns(), &fillInventoryModel, *rows);
-    out.fill = [rows](sheet::Workbook &book, const Progress &) {
+    out.fill = [rows, uncovered, period = r.period.shown().caption](sheet::Workbook &book, const Progress &) {
         sheet::Worksheet &ws = book.sheet(QStringLiteral("Sheet1"));
         book.setActiveSheet(ws.index());
-        fillInventorySheet(ws, *rows);
+        fillInventorySheet(ws, *rows, *uncovered, period);
     };
     return out;
 }

@@ -234,7 +234,10 @@ Request resolve(const Entry &entry, const Choices &c, fb::Transaction &tr)
     if (c.center) {
         if (r.period.kind != Period::Kind::Month)
             fail(QStringLiteral("--center goes with --month"));
-        r.center = *c.center;
+        // Per center without a center would report every center under an empty caption.
+        r.center = c.center->trimmed();
+        if (r.center.isEmpty())
+            fail(QStringLiteral("--center needs a responsibility center code"));
     }
     if (entry.has(Choice::Account))
         r.account = account(entry, c, tr);
