@@ -564,4 +564,12 @@ QStringList wrapText(const QString &text, const QFont &font, qreal width, Unit u
     return wrapPx(text, pointFont(font), convert(width, unit, Unit::Pixel));
 }
 
+QFont arialFont(qreal points, bool bold)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
 } // namespace print

@@ -161,6 +161,9 @@ inline constexpr const char *kPageOfPagesName = "pageOfPages";
 // Turns on the report kit's rules for r (fitted text, page numbers, total kept with its rows).
 void useReportKit(Report &r);
 
+// Arial (Liberation Sans where Arial is missing) at that size, the face the treasury's reports print in.
+QFont arialFont(qreal points, bool bold = false);
+
 // Lays the report out into pages. Page fields are filled with the final page count: the layout is
 // run again when filling in the count changes the number of pages.
 QList<Page> layout(const Report &report);

@@ -105,13 +105,6 @@ Built build(const BrsStatement &s)
     return b;
 }
 
-QFont reportFont(qreal size, bool bold = false)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(size);
-    f.setBold(bold);
-    return f;
-}
 
 struct Col {
     const char *name;
@@ -132,21 +125,21 @@ void frame(print::Report &r, const QString &title, const QString &accountLine, c
     r.paper = QPageSize(QPageSize::A4);
     r.margins = QMarginsF(12, 10, 12, 10);
     print::Band &h = r.pageHeader;
-    h.add(print::Item::label(sig.header1, {0, 0, kWidth, 5}, reportFont(10, true), Qt::AlignCenter));
-    h.add(print::Item::label(sig.header2, {0, 5, kWidth, 4.5}, reportFont(8.5), Qt::AlignCenter));
-    h.add(print::Item::label(title, {0, 11, kWidth, 6}, reportFont(12, true), Qt::AlignCenter)).name = QStringLiteral("title");
-    h.add(print::Item::label(accountLine, {0, 17.5, kWidth, 5}, reportFont(9.5), Qt::AlignCenter)).name =
+    h.add(print::Item::label(sig.header1, {0, 0, kWidth, 5}, print::arialFont(10, true), Qt::AlignCenter));
+    h.add(print::Item::label(sig.header2, {0, 5, kWidth, 4.5}, print::arialFont(8.5), Qt::AlignCenter));
+    h.add(print::Item::label(title, {0, 11, kWidth, 6}, print::arialFont(12, true), Qt::AlignCenter)).name = QStringLiteral("title");
+    h.add(print::Item::label(accountLine, {0, 17.5, kWidth, 5}, print::arialFont(9.5), Qt::AlignCenter)).name =
         QStringLiteral("account");
     for (const Col &c : cols)
-        h.add(print::Item::label(QLatin1String(c.title), {c.x, 25, c.w, 5}, reportFont(9, true), c.align));
+        h.add(print::Item::label(QLatin1String(c.title), {c.x, 25, c.w, 5}, print::arialFont(9, true), c.align));
     h.add(print::Item::line({0, 30.5}, {kWidth, 30.5}));
     h.height = 32;
     print::Band &f = r.pageFooter;
-    f.add(print::Item::label(QStringLiteral("Page {page} of {pages}"), {0, 1, kWidth, 5}, reportFont(8),
+    f.add(print::Item::label(QStringLiteral("Page {page} of {pages}"), {0, 1, kWidth, 5}, print::arialFont(8),
                              Qt::AlignRight)).pageFields = true;
     f.height = 6;
     for (const Col &c : cols) {
-        print::Item &i = r.detail.add(print::Item::label({}, {c.x, 0, c.w, 4.6}, reportFont(8.5), c.align));
+        print::Item &i = r.detail.add(print::Item::label({}, {c.x, 0, c.w, 4.6}, print::arialFont(8.5), c.align));
         i.name = QLatin1String(c.name);
         i.wordWrap = true;
     }
@@ -156,16 +149,16 @@ void frame(print::Report &r, const QString &title, const QString &accountLine, c
 void signatures(print::Report &r, const BrsSignatures &sig)
 {
     print::Band &s = r.summary;
-    s.add(print::Item::label(QStringLiteral("Prepared by:"), {0, 8, 80, 5}, reportFont(9)));
-    s.add(print::Item::label(sig.preparedBy, {0, 20, 80, 5}, reportFont(9, true), Qt::AlignCenter)).name =
+    s.add(print::Item::label(QStringLiteral("Prepared by:"), {0, 8, 80, 5}, print::arialFont(9)));
+    s.add(print::Item::label(sig.preparedBy, {0, 20, 80, 5}, print::arialFont(9, true), Qt::AlignCenter)).name =
         QStringLiteral("preparedBy");
     s.add(print::Item::line({0, 25}, {80, 25}));
-    s.add(print::Item::label(sig.preparedDesignation, {0, 25.5, 80, 5}, reportFont(8.5), Qt::AlignCenter));
-    s.add(print::Item::label(QStringLiteral("Certified correct:"), {106, 8, 80, 5}, reportFont(9)));
-    s.add(print::Item::label(sig.certifiedBy, {106, 20, 80, 5}, reportFont(9, true), Qt::AlignCenter)).name =
+    s.add(print::Item::label(sig.preparedDesignation, {0, 25.5, 80, 5}, print::arialFont(8.5), Qt::AlignCenter));
+    s.add(print::Item::label(QStringLiteral("Certified correct:"), {106, 8, 80, 5}, print::arialFont(9)));
+    s.add(print::Item::label(sig.certifiedBy, {106, 20, 80, 5}, print::arialFont(9, true), Qt::AlignCenter)).name =
         QStringLiteral("certifiedBy");
     s.add(print::Item::line({106, 25}, {186, 25}));
-    s.add(print::Item::label(sig.certifiedDesignation, {106, 25.5, 80, 5}, reportFont(8.5), Qt::AlignCenter));
+    s.add(print::Item::label(sig.certifiedDesignation, {106, 25.5, 80, 5}, print::arialFont(8.5), Qt::AlignCenter));
     s.height = 32;
 }
 
@@ -315,8 +308,8 @@ print::Report outstandingReport(const Account &account, const QDate &asOf, const
     };
     print::Band &s = r.summary;
     s.add(print::Item::line({0, 1}, {kWidth, 1}));
-    s.add(print::Item::label(QStringLiteral("Total, %1 item(s)").arg(items.size()), {0, 2, 120, 5}, reportFont(9, true)));
-    s.add(print::Item::label(BrsStatement::total(items).toDisplayString(), {130, 2, 28, 5}, reportFont(9, true),
+    s.add(print::Item::label(QStringLiteral("Total, %1 item(s)").arg(items.size()), {0, 2, 120, 5}, print::arialFont(9, true)));
+    s.add(print::Item::label(BrsStatement::total(items).toDisplayString(), {130, 2, 28, 5}, print::arialFont(9, true),
                              Qt::AlignRight)).name = QStringLiteral("total");
     s.height = 8;
     return r;

@@ -19,13 +19,7 @@ QString blankZero(const std::optional<core::Money> &m)
     return m ? m->format(QString::fromLatin1(core::kMoneyFormatBlankZero)).trimmed() : QString();
 }
 
-QFont font(qreal points, bool bold = false)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
+using print::arialFont;
 
 // The printed columns, in millimetres from the left margin (190 mm between the margins).
 struct Col {
@@ -161,23 +155,23 @@ print::Report cashBookReport(const CashBook &book, const CashBookHeading &headin
     print::useReportKit(r);
 
     print::Band &t = r.titleBand;
-    t.add(print::Item::label(heading.header1, {0, 0, kWidth, 6}, font(12, true), Qt::AlignCenter)).name =
+    t.add(print::Item::label(heading.header1, {0, 0, kWidth, 6}, arialFont(12, true), Qt::AlignCenter)).name =
         QStringLiteral("header1");
-    t.add(print::Item::label(heading.header2, {0, 6, kWidth, 5}, font(9), Qt::AlignCenter)).name =
+    t.add(print::Item::label(heading.header2, {0, 6, kWidth, 5}, arialFont(9), Qt::AlignCenter)).name =
         QStringLiteral("header2");
-    t.add(print::Item::label(heading.accountCaption, {0, 14, kWidth, 6}, font(11, true))).name =
+    t.add(print::Item::label(heading.accountCaption, {0, 14, kWidth, 6}, arialFont(11, true))).name =
         QStringLiteral("account");
     t.height = 21;
     // The column heads, on every page.
     print::Band &heads = r.columnHeader;
     for (const Col &c : kColumns)
-        heads.add(print::Item::label(QLatin1String(c.title), {c.x, 1, c.w, 5}, font(9, true), c.align));
+        heads.add(print::Item::label(QLatin1String(c.title), {c.x, 1, c.w, 5}, arialFont(9, true), c.align));
     heads.add(print::Item::line({0, 6.5}, {kWidth, 6.5}));
     heads.height = 8;
 
     r.detail.height = 4.6;
     for (const Col &c : kColumns)
-        r.detail.add(print::Item::label({}, {c.x, 0, c.w, 4.6}, font(8.5), c.align)).name = QLatin1String(c.name);
+        r.detail.add(print::Item::label({}, {c.x, 0, c.w, 4.6}, arialFont(8.5), c.align)).name = QLatin1String(c.name);
     r.rowCount = int(book.rows.size());
     r.fillRow = [&book](int i, print::Band &band) {
         const CashBookRow &row = book.rows.at(i);
@@ -199,16 +193,16 @@ print::Report cashBookReport(const CashBook &book, const CashBookHeading &headin
         return kColumns[0];
     };
     const Col particulars = column("Particulars");
-    s.add(print::Item::label(QStringLiteral("Total"), {particulars.x, 2, particulars.w, 5}, font(8.5, true)));
+    s.add(print::Item::label(QStringLiteral("Total"), {particulars.x, 2, particulars.w, 5}, arialFont(8.5, true)));
     const std::pair<const char *, core::Money> totals[] = {
         {"Debit", book.totalDebit}, {"Credit", book.totalCredit}, {"Balance", book.endingBalance}};
     for (const auto &[name, amount] : totals) {
         const Col c = column(name);
-        s.add(print::Item::label(amount.toNumberString().trimmed(), {c.x, 2, c.w, 5}, font(8.5, true), Qt::AlignRight))
+        s.add(print::Item::label(amount.toNumberString().trimmed(), {c.x, 2, c.w, 5}, arialFont(8.5, true), Qt::AlignRight))
             .name = QStringLiteral("total") + QLatin1String(name);
     }
     s.add(print::Item::label(core::formatDateTime(QStringLiteral("mm/dd/yyyy hh:nn ampm"), printed),
-                             {0, 8, 80, 5}, font(8))).name = QStringLiteral("printed");
+                             {0, 8, 80, 5}, arialFont(8))).name = QStringLiteral("printed");
     s.height = 14;
     return r;
 }
