@@ -42,15 +42,6 @@ private slots:
         m_session->open();
         data::Settings::write(data::settings::kHeader1, QStringLiteral("CITY OF SAN ISIDRO"));
         audittest::ensureAuditTrail(db());
-        // A database's first connection made BOOKLETS without NEWFORMAT, which the next one adds;
-        // the booklets' trigger is made again over it.
-        m_session->exec("ALTER TABLE BOOKLETS ADD NEWFORMAT CHAR(5)");
-        for (const data::AuditedTable &table : data::auditedTables()) {
-            if (table.name == QLatin1String("BOOKLETS")) {
-                for (const QString &sql : data::auditTriggerStatements(table))
-                    m_session->exec(sql);
-            }
-        }
         audittest::prepareAccount(db(), 2);
         audittest::issue(db(), "0001235", "DV-1", "PAYEE 1", "0001234");
         audittest::issue(db(), "0001236", "DV-2", "PAYEE 2", "0001235");
