@@ -51,6 +51,7 @@ const QList<SchemaStep> &schemaSteps()
         {2, QStringLiteral("ADA cancellation and responsibility center"), adaSchemaStatements()},
         {3, QStringLiteral("audit trail"), auditSchemaStatements()},
         {4, QStringLiteral("bank reconciliation"), reconciliationSchemaStatements()},
+        {5, QStringLiteral("the payee line an ADA paid"), adaPayeeLineStatements()},
     };
     return steps;
 }
