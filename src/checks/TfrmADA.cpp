@@ -292,15 +292,20 @@ void TfrmADA::btnPrintADAClick()
             ui::MessageBox::error(this, kCheckNumberUsed);
             return;
         }
-        const bool saved = ui::runTransaction(this, m_tr, [&] { saveAda(m_tr, entry); });
+        // The form shows the ADA as stored, read back in the transaction that stores it.
+        std::optional<StoredAda> stored;
+        const bool saved = ui::runTransaction(this, m_tr, [&] {
+            saveAda(m_tr, entry);
+            stored = loadAda(m_tr, entry.adaNum);
+        });
         // A number drawn from the sequence is not given back: it stays for the next attempt.
         m_ui->edtADANum->setText(entry.adaNum);
-        if (!saved)
+        if (!saved || !stored)
             return;
         m_mode = kUpdate;
         setRecordEditable(false);
         updateCancelButton();
-        previewAdaForm(this, m_ui->edtADANum->text(), m_ui->edtAmount->value());
+        previewAdaForm(this, stored->adaNum, stored->amount);
         return;
     }
     // A reprint prints the ADA as stored now: another workstation may have cancelled it.
