@@ -130,12 +130,56 @@ void saveCorrections(fb::Transaction &tr, const StoredCheck &opened, const Check
          c.allotment, c.acctCode, c.obrNum, c.tin, openedNumber});
     if (changed == 0)
         throw fb::Error(kCheckNotOnFile);
+    // A corrected number goes with the payment it records: the voucher and the payee line that the
+    // check paid carry the new number, so that cancelling the check later frees them.
+    // (A correction that also moves the check to another voucher leaves the vouchers as they are.)
+    const QString oldNumber = core::trimmed(stored->checkNum);
+    const QString newNumber = core::trimmed(c.checkNum);
+    const QString voucher = core::trimmed(stored->dvNum);
+    if (newNumber != oldNumber && !voucher.isEmpty() && core::trimmed(c.dvNum) == voucher) {
+        tr.execute(QStringLiteral("UPDATE DVPAYEES SET CHECKNUM = ? WHERE DVNUM = CAST(? AS VARCHAR(60)) "
+                                  "AND TRIM(CHECKNUM) = ?"),
+                   {newNumber, voucher, oldNumber});
+        tr.execute(QStringLiteral("UPDATE DV SET CHECKNUM = ? WHERE DVNUM = CAST(? AS VARCHAR(60)) "
+                                  "AND TRIM(CHECKNUM) = ?"),
+                   {newNumber, voucher, oldNumber});
+    }
     // The balance counts the corrected amount (and date); a check moved to another account leaves
     // the first one.
     banking::RecomputeBalance(tr, stored->bankCode, stored->acctNum);
     if (core::trimmed(c.bankCode) != core::trimmed(stored->bankCode)
         || core::trimmed(c.acctNum) != core::trimmed(stored->acctNum))
         banking::RecomputeBalance(tr, c.bankCode, c.acctNum);
+}
+
+void refuseChangedCheck(fb::Transaction &tr, const StoredCheck &shown, const CheckEntry &onScreen)
+{
+    const QString number = core::trimmed(shown.checkNum);
+    QList<fb::Value> row;
+    try {
+        if (!fb::selectOne(tr, QStringLiteral("SELECT STATUS FROM CHECKS WHERE CHECKNUM = ? WITH LOCK"), {number}, row))
+            throw fb::Error(kPrintChangedCheck);
+    } catch (const fb::Error &e) {
+        if (e.isUpdateConflict())
+            throw fb::Error(kPrintCheckBusy, e.code());
+        throw;
+    }
+    const std::optional<StoredCheck> stored = loadCheck(tr, number);
+    if (!stored)
+        throw fb::Error(kPrintChangedCheck);
+    if (core::trimmed(stored->status) == QLatin1String("CANCELLED"))
+        throw fb::Error(kPrintCancelledCheck);
+    CheckEntry before = shown, now = *stored;
+    before.formatCode = now.formatCode;
+    before.payeeLine = now.payeeLine;
+    if (now != before || core::trimmed(stored->status) != core::trimmed(shown.status))
+        throw fb::Error(kPrintChangedCheck);
+    // What the page would print is what is stored.
+    const auto same = [](const QString &a, const QString &b) { return core::trimmed(a) == core::trimmed(b); };
+    if (!same(onScreen.checkNum, now.checkNum) || !same(onScreen.bankCode, now.bankCode)
+        || !same(onScreen.acctNum, now.acctNum) || !same(onScreen.payee, now.payee)
+        || onScreen.amount != now.amount || onScreen.checkDate != now.checkDate)
+        throw fb::Error(kPrintUnsavedCorrections);
 }
 
 void storeFormatCode(fb::Transaction &tr, const QString &checkNum, const QString &formatCode)

@@ -24,6 +24,27 @@ QList<banking::Signatory> accountSignatories(fb::Transaction &tr, const QString 
     return out;
 }
 
+int textColumnLength(fb::Transaction &tr, const QString &table, const QString &column)
+{
+    QList<fb::Value> row;
+    if (!fb::selectOne(tr, QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R "
+                                          "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                                          "WHERE R.RDB$RELATION_NAME = ? AND R.RDB$FIELD_NAME = ?"),
+                       {table, column}, row)
+        || row.at(0).isNull())
+        return 0;
+    return int(row.at(0).toInt64());
+}
+
+QString payeeTooLong(const QString &payee, int columnLength)
+{
+    if (columnLength <= 0 || payee.size() <= columnLength)
+        return {};
+    return QStringLiteral("The payee has %1 characters; at most %2 can be stored. Please shorten it.")
+        .arg(payee.size())
+        .arg(columnLength);
+}
+
 QString voucherPrefix(const QString &fundCode, const QDate &day)
 {
     return fundCode + QLatin1Char('-') + core::formatDateTime(QStringLiteral("yyyy-mm-"), day);

@@ -96,8 +96,25 @@ TfrmADA::~TfrmADA() = default;
 void TfrmADA::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous() && m_pages->current() == m_ui->tsSelect)
+    if (event->spontaneous())
+        return;
+    limitToColumns();
+    if (m_pages->current() == m_ui->tsSelect)
         tsSelectShow();
+}
+
+void TfrmADA::limitToColumns()
+{
+    int adaNum = 0, voucher = 0;
+    ui::runTransaction(this, m_tr, [&] {
+        adaNum = textColumnLength(m_tr, QStringLiteral("ADA"), QStringLiteral("ADANUM"));
+        voucher = textColumnLength(m_tr, QStringLiteral("ADA"), QStringLiteral("DVNUM"));
+        m_payeeLength = textColumnLength(m_tr, QStringLiteral("ADA"), QStringLiteral("PAYEE"));
+    });
+    if (adaNum > 0)
+        m_ui->edtADANum->setMaxLength(adaNum);
+    if (voucher > 0)
+        m_ui->edtVoucherNum->setMaxLength(voucher);
 }
 
 void TfrmADA::tsSelectShow()
@@ -112,6 +129,7 @@ void TfrmADA::openVoucher(int row)
 {
     const QueueRow voucher = m_lists->queueRow(row);
     btnNewClick();
+    m_queueLine = {voucher.dvNum, voucher.lineNum};
     m_ui->edtPayee->setText(voucher.payee);
     m_ui->edtAmount->setValue(voucher.amount.value_or(core::Money()));
     ui::setStoredText(m_ui->edtVoucherNum, voucher.dvNum);
@@ -163,6 +181,8 @@ void TfrmADA::newAdaReset()
     m_ui->dtpADADate->setDate(QDate::currentDate());
     m_ui->lblWords->clear();
     m_ui->lblStatus->clear();
+    m_proposedVoucher.clear();
+    m_queueLine = {};
     setRecordEditable(true);
     m_shownCancelled = false;
     updateCancelButton();
@@ -184,13 +204,22 @@ void TfrmADA::btnBankAccountClick()
         return;
     m_ui->lblBank->setText(account->bankCode);
     m_ui->lblAcctNum->setText(account->acctNum);
-    // A voucher number already there (taken from the queue) stays: replacing it would leave the
-    // voucher unpaid, and payable again.
-    if (!core::trimmed(m_ui->edtVoucherNum->text()).isEmpty())
+    // A voucher number already there (taken from the queue, or typed) stays: replacing it would
+    // leave the voucher unpaid, and payable again. Only the prefix proposed for the account chosen
+    // before gives way to this account's.
+    const QString voucher = core::trimmed(m_ui->edtVoucherNum->text());
+    if (!voucher.isEmpty() && voucher != m_proposedVoucher)
         return;
+    proposeVoucherPrefix(account->bankCode, account->acctNum);
+}
+
+void TfrmADA::proposeVoucherPrefix(const QString &bank, const QString &acct)
+{
     QString fund;
-    if (ui::runTransaction(this, m_tr, [&] { fund = accountFundCode(m_tr, account->bankCode, account->acctNum); }))
-        m_ui->edtVoucherNum->setText(voucherPrefix(fund, QDate::currentDate()));
+    if (!ui::runTransaction(this, m_tr, [&] { fund = accountFundCode(m_tr, bank, acct); }))
+        return;
+    m_proposedVoucher = voucherPrefix(fund, QDate::currentDate());
+    m_ui->edtVoucherNum->setText(m_proposedVoucher);
 }
 
 void TfrmADA::btnAddNewClick()
@@ -200,9 +229,7 @@ void TfrmADA::btnAddNewClick()
     btnNewClick();
     m_ui->lblBank->setText(bank);
     m_ui->lblAcctNum->setText(acct);
-    QString fund;
-    if (ui::runTransaction(this, m_tr, [&] { fund = accountFundCode(m_tr, bank, acct); }))
-        m_ui->edtVoucherNum->setText(voucherPrefix(fund, QDate::currentDate()));
+    proposeVoucherPrefix(bank, acct);
 }
 
 void TfrmADA::btnPayeeClick()
@@ -238,6 +265,9 @@ AdaEntry TfrmADA::pageEntry() const
     a.dvNum = m_ui->edtVoucherNum->text();
     a.respCenter = m_ui->edtRespCenter->text();
     a.remarks = m_ui->edtRemarks->text();
+    // The payee line of the queue row, while the ADA still pays that row's voucher.
+    if (m_mode == kAdd && !m_queueLine.first.isEmpty() && a.dvNum == m_queueLine.first)
+        a.payeeLine = m_queueLine.second;
     return a;
 }
 
@@ -248,7 +278,9 @@ void TfrmADA::btnPrintADAClick()
             return;
         m_ui->edtADANum->setText(core::trimmed(m_ui->edtADANum->text()));
         AdaEntry entry = pageEntry();
-        const QString failure = adaValidationFailure(entry);
+        QString failure = adaValidationFailure(entry);
+        if (failure.isEmpty())
+            failure = payeeTooLong(entry.payee, m_payeeLength);
         if (!failure.isEmpty()) {
             ui::MessageBox::error(this, failure);
             return;
@@ -260,15 +292,20 @@ void TfrmADA::btnPrintADAClick()
             ui::MessageBox::error(this, kCheckNumberUsed);
             return;
         }
-        const bool saved = ui::runTransaction(this, m_tr, [&] { saveAda(m_tr, entry); });
+        // The form shows the ADA as stored, read back in the transaction that stores it.
+        std::optional<StoredAda> stored;
+        const bool saved = ui::runTransaction(this, m_tr, [&] {
+            saveAda(m_tr, entry);
+            stored = loadAda(m_tr, entry.adaNum);
+        });
         // A number drawn from the sequence is not given back: it stays for the next attempt.
         m_ui->edtADANum->setText(entry.adaNum);
-        if (!saved)
+        if (!saved || !stored)
             return;
         m_mode = kUpdate;
         setRecordEditable(false);
         updateCancelButton();
-        previewAdaForm(this, m_ui->edtADANum->text(), m_ui->edtAmount->value());
+        previewAdaForm(this, stored->adaNum, stored->amount);
         return;
     }
     // A reprint prints the ADA as stored now: another workstation may have cancelled it.

@@ -31,6 +31,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The entry fields take no more than the ADA's columns hold.
+    void limitToColumns();
     // Selection page.
     void tsSelectShow();
     void openVoucher(int queueRow);
@@ -41,6 +43,8 @@ private:
     void btnNewClick();
     void newAdaReset();
     void btnBankAccountClick();
+    // Puts the account's voucher number prefix into "Voucher No.".
+    void proposeVoucherPrefix(const QString &bank, const QString &acct);
     void btnAddNewClick();
     void btnPayeeClick();
     void btnRespCenterClick();
@@ -67,6 +71,12 @@ private:
     QPushButton *m_btnCancel;
     bool m_mayCancel = false;      // read when the selection page shows
     bool m_shownCancelled = false; // the stored ADA shown is cancelled
+    // The voucher number prefix last proposed for the chosen account; while the field holds just
+    // that, choosing another account proposes that account's prefix instead.
+    QString m_proposedVoucher;
+    // The voucher number and payee line of the queue row the new ADA was started from.
+    std::pair<QString, int> m_queueLine;
+    int m_payeeLength = 0;         // what ADA.PAYEE holds (0 while unknown), read when shown
 };
 
 } // namespace checks

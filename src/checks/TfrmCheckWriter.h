@@ -114,6 +114,11 @@ private:
     StoredCheck m_opened;   // the stored check on the record page, as read
     // The voucher number and payee line of the queue row the new check was started from.
     std::pair<QString, int> m_queueLine;
+    // The voucher number prefix last proposed for the chosen account; while the field holds just
+    // that, choosing another account proposes that account's prefix instead.
+    QString m_proposedVoucher;
+    // What CHECKS.PAYEE holds (0 while unknown), read when the window shows.
+    int m_payeeLength = 0;
 };
 
 } // namespace checks

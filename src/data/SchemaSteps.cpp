@@ -51,7 +51,9 @@ const QList<SchemaStep> &schemaSteps()
         {2, QStringLiteral("ADA cancellation and responsibility center"), adaSchemaStatements()},
         {3, QStringLiteral("audit trail"), auditSchemaStatements()},
         {4, QStringLiteral("bank reconciliation"), reconciliationSchemaStatements()},
-        {5, QStringLiteral("administrator password apart; audit trail of every table"), [] {
+        {5, QStringLiteral("the payee line an ADA paid"), adaPayeeLineStatements()},
+        // 6: the check queue's step.
+        {7, QStringLiteral("administrator password apart; audit trail of every table"), [] {
              // Only the treasurer's role reads this table on a secure database (SecureMode); the
              // password moves there when the database becomes secure.
              QStringList s = {QStringLiteral(

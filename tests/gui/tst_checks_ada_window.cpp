@@ -333,6 +333,68 @@ private slots:
         QCOMPARE(text(w(), "edtPayee"), QStringLiteral("CARLOS TAN"));
     }
 
+    // "ADA No." takes what the ADA number column holds: a longer number is never stored cut (and
+    // then reported "already on file"). The payee is never cut: one longer than the ADA holds is
+    // refused, saying so.
+    void entriesTakeWhatTheColumnsHold()
+    {
+        const auto columnLength = [this](const char *column) {
+            return int(scalar(db(), "SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R "
+                                    "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                                    "WHERE R.RDB$RELATION_NAME = 'ADA' AND R.RDB$FIELD_NAME = ?",
+                       {QString::fromLatin1(column)})
+                           .toInt64());
+        };
+        QCOMPARE(columnLength("ADANUM"), 15);
+        QCOMPARE(child<QLineEdit>(w(), "edtADANum")->maxLength(), 15);
+        QCOMPARE(child<QLineEdit>(w(), "edtVoucherNum")->maxLength(), columnLength("DVNUM"));
+        openVoucher("DV-1", "JUAN CRUZ");
+        type(w(), "edtADANum", "12345678901234567890");
+        QCOMPARE(text(w(), "edtADANum"), QStringLiteral("123456789012345"));
+
+        QLineEdit *payee = child<QLineEdit>(w(), "edtPayee");
+        payee->setFocus();
+        payee->selectAll();
+        payee->insert(QString(501, QLatin1Char('P')));   // as a paste does
+        QCOMPARE(payee->text().size(), 501);
+        click(w(), "btnPrintADA");
+        CHECK_MESSAGES(({"error: The payee has 501 characters; at most 500 can be stored. Please shorten it."}));
+        QCOMPARE(adaCount(), 0);
+        QVERIFY(print::PrintOutput::requests().isEmpty());
+
+        ui::TestSeams::clearCalls();
+        type(w(), "edtPayee", "JUAN CRUZ");
+        click(w(), "btnPrintADA");
+        CHECK_MESSAGES(({}));
+        QCOMPARE(scalar(db(), "SELECT ADANUM FROM ADA").toString(), QStringLiteral("123456789012345"));
+    }
+
+    // The voucher number prefix follows the account chosen while the field holds only the prefix
+    // proposed before ("Add New ADA", or an account chosen after "New"); a typed number stays.
+    void anotherAccountReplacesOnlyTheProposedPrefix()
+    {
+        const QString month = core::formatDateTime("yyyy-mm-", QDate::currentDate());
+        trigger(w(), "btnNew");
+        chooseInNextLookup("ACCTNUM", "ACCT-2");
+        click(w(), "btnBankAccount");
+        QCOMPARE(text(w(), "edtVoucherNum"), "200-" + month);
+        chooseInNextLookup("ACCTNUM", "ACCT-1");
+        click(w(), "btnBankAccount");
+        QCOMPARE(text(w(), "edtVoucherNum"), "100-" + month);
+
+        click(w(), "btnAddNew");
+        QCOMPARE(text(w(), "edtVoucherNum"), "100-" + month);
+        chooseInNextLookup("ACCTNUM", "ACCT-2");
+        click(w(), "btnBankAccount");
+        QCOMPARE(text(w(), "lblAcctNum"), QStringLiteral("ACCT-2"));
+        QCOMPARE(text(w(), "edtVoucherNum"), "200-" + month);
+
+        type(w(), "edtVoucherNum", "200-" + month + "0007");
+        chooseInNextLookup("ACCTNUM", "ACCT-1");
+        click(w(), "btnBankAccount");
+        QCOMPARE(text(w(), "edtVoucherNum"), "200-" + month + "0007");
+    }
+
     void addNewKeepsBankAndSetsVoucherPrefix()
     {
         trigger(w(), "btnNew");
