@@ -260,6 +260,46 @@ QStringList auditTriggersAgain()
     return s;
 }
 
+QStringList staleAuditTriggers(fb::Transaction &tr)
+{
+    QStringList stale;
+    for (const AuditedTable &table : auditedTables()) {
+        QList<fb::Value> row;
+        if (!fb::selectOne(tr, QStringLiteral("SELECT RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?"),
+                           {QStringLiteral("AUDIT_") + table.name}, row))
+            continue;   // no trail on this table (yet): the trail's own step makes it
+        const QString source = row.at(0).toString();
+        fb::Query q(tr, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ?"),
+                    {table.name});
+        QStringList present;
+        while (q.next())
+            present << q[0].toString();
+        for (const auto &column : table.columns) {
+            if (present.contains(column.name)
+                && !source.contains(QStringLiteral("OLD.%1 IS DISTINCT FROM NEW.%1").arg(column.name))) {
+                stale << table.name;
+                break;
+            }
+        }
+    }
+    return stale;
+}
+
+int refreshAuditTriggers(fb::Database &db)
+{
+    fb::Transaction tr(db);
+    tr.start();
+    const QStringList stale = staleAuditTriggers(tr);
+    for (const AuditedTable &table : auditedTables()) {
+        if (stale.contains(table.name)) {
+            for (const QString &sql : auditTriggerStatements(table))
+                tr.execute(sql);
+        }
+    }
+    tr.commit();
+    return int(stale.size());
+}
+
 QStringList auditSchemaStatements()
 {
     QStringList s;

@@ -41,6 +41,13 @@ QStringList auditTriggerStatements(const AuditedTable &table);
 // a table or column that came after the trail's own step is covered from then on.
 QStringList auditTriggersAgain();
 
+// The audited tables whose trigger misses a column the table has gained since the trigger was made
+// (BOOKLETS.NEWFORMAT comes at the login after the one that makes BOOKLETS and runs the steps).
+QStringList staleAuditTriggers(fb::Transaction &tr);
+// Makes those triggers again, in a transaction of its own; the number made. Needs the right to change
+// the schema (the data module calls it at an administrator's login). Throws fb::Error.
+int refreshAuditTriggers(fb::Database &db);
+
 // Every statement that adds the audit trail to a database at the previous schema step: tables,
 // sequence, indexes, triggers and grants. Each runs once, in order, in one transaction.
 QStringList auditSchemaStatements();

@@ -59,19 +59,9 @@ const QList<SchemaStep> &schemaSteps()
              QStringList s = {QStringLiteral(
                  "CREATE TABLE ADMINSECRETS (PARAMNAME CHAR(30) NOT NULL, PARAMVALUE VARCHAR(1024), "
                  "CONSTRAINT PK_ADMINSECRETS PRIMARY KEY (PARAMNAME))")};
-             // A new database's first login makes BOOKLETS and runs every step; the connection
-             // statements add its NEWFORMAT only at the next login. The column comes here, as wide as
-             // it ends up, so that the booklets' trigger records it from the start (the later ADD
-             // then finds it in place).
-             s << QStringLiteral(
-                 "EXECUTE BLOCK AS BEGIN "
-                 "  IF (EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'BOOKLETS') "
-                 "      AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'BOOKLETS' "
-                 "                      AND RDB$FIELD_NAME = 'NEWFORMAT')) THEN "
-                 "    EXECUTE STATEMENT 'ALTER TABLE BOOKLETS ADD NEWFORMAT CHAR(5)'; "
-                 "END");
              // The reconciliation's tables and the secrets' table get their triggers; every other
-             // trigger is made again over the columns its table has now.
+             // trigger is made again over the columns its table has now (a column added later is
+             // taken in by refreshAuditTriggers at an administrator's login).
              s << auditTriggersAgain();
              return s;
          }()},
