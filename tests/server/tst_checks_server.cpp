@@ -296,6 +296,15 @@ private slots:
                 QFAIL("a cancel got through while the check was being printed");
             } catch (const fb::Error &e) {
                 QVERIFY2(e.isUpdateConflict(), qPrintable(e.text()));
+                QCOMPARE(e.text(), checks::kCheckBusy);
+            }
+            checks::CheckEntry corrected2 = *shown;
+            corrected2.payee = "PEDRO REYES";
+            try {
+                checks::saveCorrections(cancel, *shown, corrected2);
+                QFAIL("a correction got through while the check was being printed");
+            } catch (const fb::Error &e) {
+                QCOMPARE(e.text(), checks::kCheckBusy);
             }
         }
         print.commit();
