@@ -358,7 +358,7 @@ private slots:
         payee->insert(QString(501, QLatin1Char('P')));   // as a paste does
         QCOMPARE(payee->text().size(), 501);
         click(w(), "btnPrintADA");
-        CHECK_MESSAGES(({"error: The payee has 501 characters; at most 500 can be stored. Please shorten it."}));
+        CHECK_MESSAGES(({"error: \"Payee\" is 501 characters long; at most 500 can be stored. Please shorten it."}));
         QCOMPARE(adaCount(), 0);
         QVERIFY(print::PrintOutput::requests().isEmpty());
 
