@@ -7,6 +7,7 @@
 #include "fb/Error.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include <ibase.h>
 
 namespace checks {
 
@@ -178,14 +179,20 @@ void refuseChangedCheck(fb::Transaction &tr, const StoredCheck &shown, const Che
 {
     const QString number = core::trimmed(shown.checkNum);
     QList<fb::Value> row;
+    bool found = false;
     try {
-        if (!fb::selectOne(tr, QStringLiteral("SELECT STATUS FROM CHECKS WHERE CHECKNUM = ? WITH LOCK"), {number}, row))
-            throw fb::Error(kPrintChangedCheck);
+        found = fb::selectOne(tr, QStringLiteral("SELECT STATUS FROM CHECKS WHERE CHECKNUM = ? WITH LOCK"), {number}, row);
     } catch (const fb::Error &e) {
         if (e.isUpdateConflict())
             throw fb::Error(kPrintCheckBusy, e.code());
-        throw;
+        // A login that may only read checks (an auditor's role on a secure server) cannot lock the
+        // row: it reads the check as committed.
+        if (!e.hasCode(isc_no_priv))
+            throw;
+        found = fb::selectOne(tr, QStringLiteral("SELECT STATUS FROM CHECKS WHERE CHECKNUM = ?"), {number}, row);
     }
+    if (!found)
+        throw fb::Error(kPrintChangedCheck);
     const std::optional<StoredCheck> stored = loadCheck(tr, number);
     if (!stored)
         throw fb::Error(kPrintChangedCheck);
