@@ -7,6 +7,7 @@
 #include "fb/Error.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include <ibase.h>
 
 namespace checks {
 
@@ -59,14 +60,34 @@ QString releaseLine(const StoredCheck &c)
            + core::formatDateTime(QStringLiteral(" hh:nn ampm "), c.releaseTime) + c.receivedBy;
 }
 
+namespace {
+
+// Runs the step that locks a check's row; a row that another workstation holds (printing the check,
+// or changing it) is reported with kCheckBusy instead of the server's text.
+template <typename Step>
+auto lockingCheck(Step step)
+{
+    try {
+        return step();
+    } catch (const fb::Error &e) {
+        if (e.isUpdateConflict())
+            throw fb::Error(kCheckBusy, e.code());
+        throw;
+    }
+}
+
+} // namespace
+
 CancelResult cancelCheck(fb::Transaction &tr, const QString &checkNum)
 {
     const QString ready = readyStatus(tr);
     QList<fb::Value> row;
     // The row is locked as it is read: what is cancelled is the check as stored now.
-    if (!fb::selectOne(tr, QStringLiteral("SELECT STATUS, DVNUM, BANKCODE, ACCTNUM, CHECKNUM FROM CHECKS "
-                                          "WHERE CHECKNUM = ? WITH LOCK"),
-                       {checkNum}, row))
+    if (!lockingCheck([&] {
+            return fb::selectOne(tr, QStringLiteral("SELECT STATUS, DVNUM, BANKCODE, ACCTNUM, CHECKNUM FROM CHECKS "
+                                                    "WHERE CHECKNUM = ? WITH LOCK"),
+                                 {checkNum}, row);
+        }))
         return CancelResult::NotStored;
     if (row.at(0).toString() == QLatin1String("CANCELLED"))
         return CancelResult::AlreadyCancelled;
@@ -104,7 +125,9 @@ void saveCorrections(fb::Transaction &tr, const StoredCheck &opened, const Check
         throw fb::Error(kCheckDateRequired);
     // The row is locked first (a workstation changing it right now makes this fail), then compared
     // with what was opened. The format is not corrected here: a reprint may have changed it.
-    if (tr.execute(QStringLiteral("UPDATE CHECKS SET STATUS = STATUS WHERE CHECKNUM = ?"), {openedNumber}) == 0)
+    if (lockingCheck([&] {
+            return tr.execute(QStringLiteral("UPDATE CHECKS SET STATUS = STATUS WHERE CHECKNUM = ?"), {openedNumber});
+        }) == 0)
         throw fb::Error(kCheckNotOnFile);
     const std::optional<StoredCheck> stored = loadCheck(tr, openedNumber);
     if (stored->status == QLatin1String("CANCELLED"))
@@ -156,14 +179,20 @@ void refuseChangedCheck(fb::Transaction &tr, const StoredCheck &shown, const Che
 {
     const QString number = core::trimmed(shown.checkNum);
     QList<fb::Value> row;
+    bool found = false;
     try {
-        if (!fb::selectOne(tr, QStringLiteral("SELECT STATUS FROM CHECKS WHERE CHECKNUM = ? WITH LOCK"), {number}, row))
-            throw fb::Error(kPrintChangedCheck);
+        found = fb::selectOne(tr, QStringLiteral("SELECT STATUS FROM CHECKS WHERE CHECKNUM = ? WITH LOCK"), {number}, row);
     } catch (const fb::Error &e) {
         if (e.isUpdateConflict())
             throw fb::Error(kPrintCheckBusy, e.code());
-        throw;
+        // A login that may only read checks (an auditor's role on a secure server) cannot lock the
+        // row: it reads the check as committed.
+        if (!e.hasCode(isc_no_priv))
+            throw;
+        found = fb::selectOne(tr, QStringLiteral("SELECT STATUS FROM CHECKS WHERE CHECKNUM = ?"), {number}, row);
     }
+    if (!found)
+        throw fb::Error(kPrintChangedCheck);
     const std::optional<StoredCheck> stored = loadCheck(tr, number);
     if (!stored)
         throw fb::Error(kPrintChangedCheck);

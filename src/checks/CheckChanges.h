@@ -29,7 +29,8 @@ enum class CancelResult {
 // other lines stay paid; the voucher (the DVNUM stored with the check) gets an empty check number and the ready status when none of its lines stays
 // paid, else "CHECK_PRINTED". The account's balance is recomputed; the booklet is left alone.
 // A number with no check, or a check cancelled before, changes nothing: the voucher may have been
-// paid by another check meanwhile.
+// paid by another check meanwhile. A check that another workstation is printing or changing at this
+// moment throws fb::Error kCheckBusy.
 CancelResult cancelCheck(fb::Transaction &tr, const QString &checkNum);
 
 // Saves the corrected fields of the check opened as opened (its values as they were read when it
@@ -40,7 +41,8 @@ CancelResult cancelCheck(fb::Transaction &tr, const QString &checkNum);
 // nor tracking, is touched; the balance of the check's account (of both accounts, when the account changed) is
 // recomputed. Nothing is written, and fb::Error is thrown, when: the corrected check
 // has no date (kCheckDateRequired); the new number belongs to another check (kCheckNumberUsed);
-// the check is no longer on file (kCheckNotOnFile); it is cancelled (kCorrectCancelledCheck); or
+// the check is no longer on file (kCheckNotOnFile); another workstation is printing or changing it
+// at this moment (kCheckBusy); it is cancelled (kCorrectCancelledCheck); or
 // another workstation changed its values since it was opened (kCheckChangedSinceOpened), since
 // writing the values on screen would undo that change.
 void saveCorrections(fb::Transaction &tr, const StoredCheck &opened, const CheckEntry &check,
@@ -53,6 +55,11 @@ inline const QString kCheckChangedSinceOpened =
     QStringLiteral("This check was changed on another workstation after it was opened. "
                    "The corrections were not saved; open the check again.");
 inline const QString kCheckNotOnFile = QStringLiteral("The check number you entered is not on file.");
+// A cancel or a correction of a check that another workstation is printing or changing right now
+// (its row is locked) is refused so, and nothing is changed.
+inline const QString kCheckBusy =
+    QStringLiteral("This check is being printed or changed on another workstation. Nothing was changed; "
+                   "please try again.");
 
 // Before a check is printed (after its issue, or again): reads the stored check in the caller's
 // transaction, locking its row so that no cancel or correction of another workstation commits while

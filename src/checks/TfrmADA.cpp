@@ -105,16 +105,25 @@ void TfrmADA::showEvent(QShowEvent *event)
 
 void TfrmADA::limitToColumns()
 {
-    int adaNum = 0, voucher = 0;
-    ui::runTransaction(this, m_tr, [&] {
-        adaNum = textColumnLength(m_tr, QStringLiteral("ADA"), QStringLiteral("ADANUM"));
-        voucher = textColumnLength(m_tr, QStringLiteral("ADA"), QStringLiteral("DVNUM"));
-        m_payeeLength = textColumnLength(m_tr, QStringLiteral("ADA"), QStringLiteral("PAYEE"));
-    });
-    if (adaNum > 0)
-        m_ui->edtADANum->setMaxLength(adaNum);
-    if (voucher > 0)
-        m_ui->edtVoucherNum->setMaxLength(voucher);
+    ui::runTransaction(this, m_tr, [&] { m_columns = textColumnLengths(m_tr, QStringLiteral("ADA")); });
+    // Typed fields take no more than the ADA stores; what fills them from other tables fits.
+    const QList<std::pair<QLineEdit *, const char *>> limited{{m_ui->edtADANum, "ADANUM"},
+                                                              {m_ui->edtVoucherNum, "DVNUM"},
+                                                              {m_ui->edtRespCenter, "RESPCENTER"},
+                                                              {m_ui->edtRemarks, "REMARKS"}};
+    for (const auto &[field, column] : limited)
+        if (const int length = m_columns.value(QLatin1String(column)); length > 0)
+            field->setMaxLength(length);
+}
+
+QList<StoredText> TfrmADA::unlimitedTexts() const
+{
+    // The signatories come from the settings the check window writes, which may be longer.
+    return {{QStringLiteral("Payee"), m_ui->edtPayee->text(), QStringLiteral("PAYEE")},
+            {QStringLiteral("Signature 1"), m_ui->edtSig1->text(), QStringLiteral("SIG1")},
+            {QStringLiteral("Position of Signature 1"), m_ui->edtSig1Pos->text(), QStringLiteral("SIG1POS")},
+            {QStringLiteral("Signature 2"), m_ui->edtSig2->text(), QStringLiteral("SIG2")},
+            {QStringLiteral("Position of Signature 2"), m_ui->edtSig2Pos->text(), QStringLiteral("SIG2POS")}};
 }
 
 void TfrmADA::tsSelectShow()
@@ -280,7 +289,7 @@ void TfrmADA::btnPrintADAClick()
         AdaEntry entry = pageEntry();
         QString failure = adaValidationFailure(entry);
         if (failure.isEmpty())
-            failure = payeeTooLong(entry.payee, m_payeeLength);
+            failure = tooLongForColumns(unlimitedTexts(), m_columns);
         if (!failure.isEmpty()) {
             ui::MessageBox::error(this, failure);
             return;

@@ -1,5 +1,6 @@
 #pragma once
 #include "checks/AdaIssue.h"
+#include "checks/CheckWriterData.h"
 #include "fb/Transaction.h"
 #include <QWidget>
 #include <memory>
@@ -76,7 +77,9 @@ private:
     QString m_proposedVoucher;
     // The voucher number and payee line of the queue row the new ADA was started from.
     std::pair<QString, int> m_queueLine;
-    int m_payeeLength = 0;         // what ADA.PAYEE holds (0 while unknown), read when shown
+    QHash<QString, int> m_columns; // what the text columns of ADA hold, read when shown
+    // The texts that take any length and are refused, saying so, when longer than the ADA holds.
+    QList<StoredText> unlimitedTexts() const;
 };
 
 } // namespace checks

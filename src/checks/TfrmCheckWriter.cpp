@@ -162,16 +162,20 @@ void TfrmCheckWriter::showEvent(QShowEvent *event)
 void TfrmCheckWriter::FormShow()
 {
     bool hide = false;
-    int voucherLength = 0;
     ui::runTransaction(this, m_tr, [&] {
         hide = cfg::read(m_tr, QLatin1String(cfg::kCheckWriterNew)) == QLatin1String("HIDE");
-        voucherLength = textColumnLength(m_tr, QStringLiteral("CHECKS"), QStringLiteral("DVNUM"));
-        m_payeeLength = textColumnLength(m_tr, QStringLiteral("CHECKS"), QStringLiteral("PAYEE"));
+        m_columns = textColumnLengths(m_tr, QStringLiteral("CHECKS"));
     });
     m_actNew->setVisible(!hide);
-    // The voucher number takes no more than the check stores with it.
-    if (voucherLength > 0)
-        m_ui->edtDVNum->setMaxLength(voucherLength);
+    // Typed fields take no more than the check stores; what fills them from other tables fits.
+    const QList<std::pair<QLineEdit *, const char *>> limited{
+        {m_ui->edtCheckNo, "CHECKNUM"}, {m_ui->edtDVNum, "DVNUM"},     {m_ui->edtRespCenter, "RESPCENTER"},
+        {m_ui->edtAcctCode, "ACCTCODE"}, {m_ui->edtOBRNum, "OBRNUM"},  {m_ui->edtTIN, "TIN"},
+        {m_ui->edtSig1, "SIG1"},         {m_ui->edtSig1Pos, "SIG1POS"}, {m_ui->edtSig2, "SIG2"},
+        {m_ui->edtSig2Pos, "SIG2POS"},   {m_ui->edtRemarks, "REMARKS2"}};
+    for (const auto &[field, column] : limited)
+        if (const int length = m_columns.value(QLatin1String(column)); length > 0)
+            field->setMaxLength(length);
     if (m_pages->current() == m_ui->tsSelect)
         tsSelectShow();
 }
@@ -530,13 +534,19 @@ CheckEntry TfrmCheckWriter::pageEntry() const
     return c;
 }
 
+QList<StoredText> TfrmCheckWriter::unlimitedTexts() const
+{
+    return {{QStringLiteral("Payee"), m_ui->edtPayee->text(), QStringLiteral("PAYEE")},
+            {QStringLiteral("Particulars"), m_ui->edtParticulars->text(), QStringLiteral("REMARKS")}};
+}
+
 // ---------------------------------------------------------------- print actions, stored checks
 
 bool TfrmCheckWriter::validate(const CheckEntry &entry)
 {
     QString failure = validationFailure(entry);
     if (failure.isEmpty())
-        failure = payeeTooLong(entry.payee, m_payeeLength);
+        failure = tooLongForColumns(unlimitedTexts(), m_columns);
     if (!failure.isEmpty()) {
         ui::MessageBox::error(this, failure);
         return false;
@@ -718,7 +728,7 @@ void TfrmCheckWriter::btnSaveClick()
     if (!MoneyEdit::checkAll(this, amountFields()))
         return;
     const CheckEntry entry = pageEntry();
-    if (const QString failure = payeeTooLong(entry.payee, m_payeeLength); !failure.isEmpty()) {
+    if (const QString failure = tooLongForColumns(unlimitedTexts(), m_columns); !failure.isEmpty()) {
         ui::MessageBox::error(this, failure);
         return;
     }

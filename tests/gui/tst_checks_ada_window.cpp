@@ -358,7 +358,7 @@ private slots:
         payee->insert(QString(501, QLatin1Char('P')));   // as a paste does
         QCOMPARE(payee->text().size(), 501);
         click(w(), "btnPrintADA");
-        CHECK_MESSAGES(({"error: The payee has 501 characters; at most 500 can be stored. Please shorten it."}));
+        CHECK_MESSAGES(({"error: \"Payee\" is 501 characters long; at most 500 can be stored. Please shorten it."}));
         QCOMPARE(adaCount(), 0);
         QVERIFY(print::PrintOutput::requests().isEmpty());
 
@@ -393,6 +393,28 @@ private slots:
         chooseInNextLookup("ACCTNUM", "ACCT-1");
         click(w(), "btnBankAccount");
         QCOMPARE(text(w(), "edtVoucherNum"), "200-" + month + "0007");
+    }
+
+    // Two lines of one person: the ADA started from the second line's queue row pays that line and
+    // records it; the first line still waits.
+    void theQueueRowsPayeeLineIsPaid()
+    {
+        addVoucher(db(), Voucher("DV-2", "VARIOUS", "3000.00"));
+        addPayeeLine(db(), "DV-2", 1, "ANA LIM", pesos("1000.00"));
+        addPayeeLine(db(), "DV-2", 2, "ANA LIM", pesos("2000.00"));
+        click(w(), "btnRefresh");
+        const int second = queue().lastIndexOf("DV-2/ANA LIM");
+        QVERIFY(second > queue().indexOf("DV-2/ANA LIM"));
+        doubleClickRow(queueGrid(), second);
+        QCOMPARE(text(w(), "edtAmount"), QStringLiteral("2,000.00"));
+        click(w(), "btnPrintADA");
+        CHECK_MESSAGES(({}));
+        QCOMPARE(scalar(db(), "SELECT PAYEELINE FROM ADA").toInt(), 2);
+        QCOMPARE(scalar(db(), "SELECT COALESCE(TRIM(STATUS), '-') FROM DVPAYEES WHERE DVNUM = 'DV-2' AND LINENUM = 1")
+                     .toString(),
+                 QStringLiteral("-"));
+        QCOMPARE(scalar(db(), "SELECT STATUS FROM DVPAYEES WHERE DVNUM = 'DV-2' AND LINENUM = 2").toString(),
+                 QStringLiteral("PRINTED"));
     }
 
     void addNewKeepsBankAndSetsVoucherPrefix()

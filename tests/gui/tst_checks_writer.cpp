@@ -472,7 +472,7 @@ private slots:
         QCOMPARE(payee->text().size(), 520);
         ui::TestSeams::clearCalls();
         click(w(), "BitBtn2");
-        CHECK_MESSAGES({"error: The payee has 520 characters; at most 500 can be stored. Please shorten it."});
+        CHECK_MESSAGES({"error: \"Payee\" is 520 characters long; at most 500 can be stored. Please shorten it."});
         QCOMPARE(count(db(), "CHECKS"), 0);
         QCOMPARE(w().checkMode(), QStringLiteral("ADD"));
 
@@ -481,6 +481,29 @@ private slots:
         click(w(), "BitBtn2");
         CHECK_MESSAGES({});
         QCOMPARE(scalar(db(), "SELECT TRIM(PAYEE) FROM CHECKS").toString().size(), 500);
+    }
+
+    // A voucher's particulars longer than the check holds are not cut on the way from the queue:
+    // the field shows them whole and the check is refused, saying so. A typed responsibility center
+    // takes no more than the check stores.
+    void longParticularsFromTheVoucherAreNotCut()
+    {
+        Voucher v("DV-L", "LINA PEREZ", "500.00");
+        v.particulars = QString(300, QLatin1Char('x'));
+        addVoucher(db(), v);
+        click(w(), "btnRefresh");
+        openVoucher("DV-L", "LINA PEREZ");
+        QCOMPARE(text(w(), "edtParticulars").size(), 300);
+        pickAccount("ACCT-1");
+        child<QComboBox>(w(), "cboAllotment")->setEditText("PS");
+        type(w(), "edtRespCenter", "1011-ENGINEERING-DIVISION");
+        QCOMPARE(text(w(), "edtRespCenter"), QStringLiteral("1011-ENGINEERING-DIVISION").left(15));
+        type(w(), "edtRespCenter", "1011");
+        ui::TestSeams::clearCalls();
+        click(w(), "BitBtn2");
+        CHECK_MESSAGES({"error: \"Particulars\" is 300 characters long; at most 250 can be stored. Please shorten it."});
+        QCOMPARE(count(db(), "CHECKS"), 0);
+        QCOMPARE(scalar(db(), "SELECT STATUS FROM DV WHERE DVNUM = 'DV-L'").toString(), QStringLiteral("APPROVED"));
     }
 
     void newButtonFollowsConfiguration_data()

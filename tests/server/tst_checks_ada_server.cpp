@@ -84,8 +84,6 @@ private slots:
         QCOMPARE(theirs.adaNum, QStringLiteral("00002"));
     }
 
-    // Two vouchers paid from one account at the same moment: the second is told to try again once
-    // the first has stored its payment, and then goes through.
     // A clerk through the server pays two lines of one person by two ADAs: each ADA marks exactly
     // its line (the queue row's line; by name alone the first unpaid line), and cancelling one ADA
     // gives back exactly its line while the other stays paid.
@@ -154,6 +152,8 @@ private slots:
         clerk.reset();
     }
 
+    // Two vouchers paid from one account at the same moment: the second is told to try again once
+    // the first has stored its payment, and then goes through.
     void oneAccountTwoWorkstations()
     {
         ServerDatabase server(TestDatabase::FullSchema);

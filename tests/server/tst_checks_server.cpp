@@ -3,6 +3,8 @@
 #include "checks/CheckChanges.h"
 #include "checks/CheckNumbering.h"
 #include "checks/VoucherQueue.h"
+#include "data/DatabaseSetup.h"
+#include "data/SecureMode.h"
 #include "StaffAccounts.h"
 #include <thread>
 #include "checks/IssueCheck.h"
@@ -296,6 +298,15 @@ private slots:
                 QFAIL("a cancel got through while the check was being printed");
             } catch (const fb::Error &e) {
                 QVERIFY2(e.isUpdateConflict(), qPrintable(e.text()));
+                QCOMPARE(e.text(), checks::kCheckBusy);
+            }
+            checks::CheckEntry corrected2 = *shown;
+            corrected2.payee = "PEDRO REYES";
+            try {
+                checks::saveCorrections(cancel, *shown, corrected2);
+                QFAIL("a correction got through while the check was being printed");
+            } catch (const fb::Error &e) {
+                QCOMPARE(e.text(), checks::kCheckBusy);
             }
         }
         print.commit();
@@ -307,6 +318,50 @@ private slots:
         QCOMPARE(refusal(*shown), checks::kPrintCancelledCheck);
         clerk.reset();
         treasurer.reset();
+    }
+
+    // On a secure server the auditor's role may only read checks: its reprint cannot lock the check
+    // but still reads it as stored, prints one unchanged and refuses one cancelled meanwhile.
+    void readOnlyRoleReadsTheStoredCheckWithoutTheLock()
+    {
+        ServerDatabase server(TestDatabase::FullSchema);
+        StaffAccounts staff;
+        {
+            auto admin = server.connect();
+            staff.addProgramUsers(*admin);
+            addAccount(*admin, "LBP", "ACCT-1", "100", "50000.00");
+            addVoucher(*admin, Voucher("DV-1", "JUAN CRUZ"));
+            fb::Transaction tr(*admin);
+            tr.start();
+            checks::issueCheck(tr, entry("0000001", "DV-1", "JUAN CRUZ"), {});
+            tr.commit();
+        }
+        data::secureDatabase(server.name(), QStringLiteral("SYSDBA"), ServerDatabase::sysdbaPassword());
+        auto auditor = staff.connect(server.name(), StaffAccounts::Auditor, QString::fromLatin1(data::secure::kAuditorRole));
+        std::optional<checks::StoredCheck> shown;
+        const auto refusal = [&] {
+            fb::Transaction tr(*auditor);
+            tr.start();
+            try {
+                if (!shown)
+                    shown = checks::loadCheck(tr, "0000001");
+                checks::refuseChangedCheck(tr, *shown, *shown);
+                tr.commit();
+                return QString();
+            } catch (const fb::Error &e) {
+                return e.text();
+            }
+        };
+        QCOMPARE(refusal(), QString());
+        {
+            auto admin = server.connect();
+            fb::Transaction tr(*admin);
+            tr.start();
+            QCOMPARE(checks::cancelCheck(tr, "0000001"), checks::CancelResult::Cancelled);
+            tr.commit();
+        }
+        QCOMPARE(refusal(), checks::kPrintCancelledCheck);
+        auditor.reset();
     }
 
     // Two workstations store checks from one account at the same moment: whichever order their
