@@ -4,6 +4,7 @@
 #include "fb/Transaction.h"
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace checks {
 
@@ -37,11 +38,13 @@ QList<QueueRow> loadVoucherQueue(fb::Transaction &tr)
 
     // Allotment classes of the obligation requests of the ready vouchers, in one read: the first
     // non-empty class of a request in the table's own order (record position). OBRD carries no
-    // index, so a look-up per voucher would scan the whole table once for every voucher.
+    // index, so a look-up per voucher would scan the whole table once for every voucher. Texts
+    // are trimmed by the server as well as here: the blanks that pad a fixed-width column are
+    // not sent over the network.
     QHash<QString, QString> allotment;
     {
         fb::Query q(tr, QStringLiteral(
-            "SELECT O.OBRNUM, O.ALLOTMENTCLASS FROM OBRD O "
+            "SELECT TRIM(O.OBRNUM), TRIM(O.ALLOTMENTCLASS) FROM OBRD O "
             "JOIN (SELECT DISTINCT D.OBRNUM FROM DV D "
             "      WHERE ") + listed + QStringLiteral(") R ON O.OBRNUM = R.OBRNUM "
             "WHERE O.ALLOTMENTCLASS > '' ORDER BY O.RDB$DB_KEY"),
@@ -54,18 +57,34 @@ QList<QueueRow> loadVoucherQueue(fb::Transaction &tr)
     }
 
     // The vouchers and all their payee lines in one statement: a voucher without lines comes once
-    // with null line columns, one with lines once per line, in line order.
+    // with null line columns, one with lines once per line. Ordered by the voucher number alone,
+    // the server walks the voucher table's key instead of sorting every wide row; a voucher's
+    // rows come together and its lines are put in line order here (a line number is unique
+    // within its voucher).
     fb::Query q(tr, QStringLiteral(
-        "SELECT D.DVNUM, D.DVDATE, D.PAYEE, D.PARTICULARS, D.RESPCENTER, D.OBRNUM, "
+        "SELECT D.DVNUM, D.DVDATE, TRIM(D.PAYEE), TRIM(D.PARTICULARS), TRIM(D.RESPCENTER), "
+        "TRIM(D.OBRNUM), "
         "D.AMOUNT - D.TRANSTAXAMT - D.INCOMETAXAMT - D.RECOUP - D.RETENTION - D.BUSINESSTAX "
         "  - D.OTHERS AS NETAMOUNT, "
-        "P.LINENUM, P.NAME, P.AMOUNT AS LINEAMOUNT, P.CHECKNUM AS LINECHECKNUM "
+        "P.LINENUM, TRIM(P.NAME), P.AMOUNT AS LINEAMOUNT, P.CHECKNUM AS LINECHECKNUM "
         "FROM DV D LEFT JOIN DVPAYEES P ON P.DVNUM = TRIM(D.DVNUM) "
-        "WHERE ") + listed + QStringLiteral(" ORDER BY D.DVNUM, P.LINENUM"),
+        "WHERE ") + listed + QStringLiteral(" ORDER BY D.DVNUM"),
         {status});
 
     QList<QueueRow> rows;
+    QString voucherKey;          // the stored number of the voucher whose rows are being read
+    qsizetype voucherStart = 0;  // its first row in `rows`
+    const auto putLinesInOrder = [&] {
+        std::stable_sort(rows.begin() + voucherStart, rows.end(),
+                         [](const QueueRow &a, const QueueRow &b) { return a.lineNum < b.lineNum; });
+    };
     while (q.next()) {
+        const QString key = q[0].rawText();
+        if (key != voucherKey) {
+            putLinesInOrder();
+            voucherKey = key;
+            voucherStart = rows.size();
+        }
         const bool hasLines = !q[7].isNull();
         if (hasLines && !q[10].toString().isEmpty())
             continue;   // this payee has been paid
@@ -78,8 +97,9 @@ QList<QueueRow> loadVoucherQueue(fb::Transaction &tr)
         r.allotmentClass = allotment.value(q[5].toString());
         r.amount = optionalMoney(hasLines ? q[9] : q[6]);
         r.lineNum = hasLines ? int(q[7].toInt64()) : 0;
-        rows.append(r);
+        rows.append(std::move(r));
     }
+    putLinesInOrder();
     return rows;
 }
 
