@@ -45,12 +45,14 @@ QList<QueueRow> loadVoucherQueue(fb::Transaction &tr)
     // on OBRD.OBRNUM. Texts are trimmed by the server as well as here: the blanks that pad a
     // fixed-width column are not sent over the network.
     fb::Query q(tr, QStringLiteral(
-        "SELECT D.DVNUM, D.DVDATE, TRIM(D.PAYEE), TRIM(D.PARTICULARS), TRIM(D.RESPCENTER), "
+        "SELECT D.DVNUM, D.DVDATE, "
+        "IIF(P.LINENUM IS NULL, TRIM(D.PAYEE), TRIM(P.NAME)), "
+        "TRIM(D.PARTICULARS), TRIM(D.RESPCENTER), "
         "(SELECT FIRST 1 TRIM(O.ALLOTMENTCLASS) FROM OBRD O "
         " WHERE O.OBRNUM = D.OBRNUM AND O.ALLOTMENTCLASS > '' ORDER BY O.RDB$DB_KEY), "
-        "D.AMOUNT - D.TRANSTAXAMT - D.INCOMETAXAMT - D.RECOUP - D.RETENTION - D.BUSINESSTAX "
-        "  - D.OTHERS AS NETAMOUNT, "
-        "P.LINENUM, TRIM(P.NAME), P.AMOUNT AS LINEAMOUNT, P.CHECKNUM AS LINECHECKNUM "
+        "IIF(P.LINENUM IS NULL, D.AMOUNT - D.TRANSTAXAMT - D.INCOMETAXAMT - D.RECOUP - D.RETENTION "
+        "  - D.BUSINESSTAX - D.OTHERS, P.AMOUNT), "
+        "P.LINENUM, P.CHECKNUM "
         "FROM DV D LEFT JOIN DVPAYEES P ON P.DVNUM = TRIM(D.DVNUM) "
         "WHERE ") + listed + QStringLiteral(" ORDER BY D.DVNUM"),
         {status});
@@ -70,16 +72,16 @@ QList<QueueRow> loadVoucherQueue(fb::Transaction &tr)
             voucherStart = rows.size();
         }
         const bool hasLines = !q[7].isNull();
-        if (hasLines && !q[10].toString().isEmpty())
+        if (hasLines && !q[8].toString().isEmpty())
             continue;   // this payee has been paid
         QueueRow r;
         r.dvNum = q[0].toString();
         r.dvDate = q[1].toDate();
-        r.payee = hasLines ? q[8].toString() : q[2].toString();
+        r.payee = q[2].toString();
         r.remarks = q[3].toString();
         r.respCenter = q[4].toString();
         r.allotmentClass = q[5].toString();
-        r.amount = optionalMoney(hasLines ? q[9] : q[6]);
+        r.amount = optionalMoney(q[6]);
         r.lineNum = hasLines ? int(q[7].toInt64()) : 0;
         rows.append(std::move(r));
     }
