@@ -1,13 +1,15 @@
 // Issuing a check with the audit trail's triggers against issuing it without them: two embedded
-// databases at the full schema (which has the trail), the triggers of one dropped, each with an
-// account that already holds 1,000
-// checks and a voucher for every check issued here. Checks are issued alternately on the two, one
-// transaction each, as the check window issues them (checks::issueCheck). Prints the medians per
-// check and their ratio (the goal: at most 1.20), with forced writes and without; asserts nothing.
+// databases at the full schema (which has the trail), the trail's triggers of one dropped, each with
+// an account that already holds 1,000 checks and a voucher for every check issued here. Checks are
+// issued alternately on the two, one transaction each, as the check window issues them
+// (checks::issueCheck). Prints the medians per check and their ratio (the goal: at most 1.20), with
+// forced writes and without; with a number of rounds (bench_audit 8), also the median ratio over the
+// rounds. Asserts nothing.
 #include "BenchUtil.h"
 #include "../tests/db/tst_audit_fixture.h"
 #include <QCoreApplication>
 #include <QProcess>
+#include <algorithm>
 #include <cstdio>
 
 using namespace audittest;
@@ -34,6 +36,9 @@ void fill(fb::Database &db)
         tr.execute(dv, {QStringLiteral("DV-%1").arg(i), QStringLiteral("PAYEE %1").arg(i)});
     tr.commit();
 }
+
+// The ratio of each round, forced writes and not.
+QList<double> forcedRatios, asyncRatios;
 
 // One round on two fresh databases; with `async`, the engine's writes without waiting for the disk
 // (gfix -write async), which leaves the work of the engine itself.
@@ -88,6 +93,7 @@ void round(bool async)
     std::printf("  issue a check with the audit trail:    %8.3f ms (%lld audit rows for %d checks; %lld without)\n", a,
                 qlonglong(rows), kIssued, qlonglong(plainRows));
     std::printf("  ratio: %.3f (goal at most 1.20; medians of %d checks each)\n", a / p, kIssued);
+    (async ? asyncRatios : forcedRatios).append(a / p);
 }
 
 } // namespace
@@ -100,6 +106,14 @@ int main(int argc, char **argv)
     for (int r = 0; r < rounds; ++r) {
         round(false);
         round(true);
+    }
+    if (rounds > 1) {
+        std::printf("Median ratio over %d rounds: forced writes %.3f (lowest %.3f, highest %.3f), writes not waited "
+                    "for %.3f (lowest %.3f, highest %.3f)\n",
+                    rounds, bench::median(forcedRatios), *std::min_element(forcedRatios.begin(), forcedRatios.end()),
+                    *std::max_element(forcedRatios.begin(), forcedRatios.end()), bench::median(asyncRatios),
+                    *std::min_element(asyncRatios.begin(), asyncRatios.end()),
+                    *std::max_element(asyncRatios.begin(), asyncRatios.end()));
     }
     return 0;
 }
