@@ -52,7 +52,11 @@ const QList<SchemaStep> &schemaSteps()
         {3, QStringLiteral("audit trail"), auditSchemaStatements()},
         {4, QStringLiteral("bank reconciliation"), reconciliationSchemaStatements()},
         {5, QStringLiteral("the payee line an ADA paid"), adaPayeeLineStatements()},
-        // 6: the check queue's step.
+        // The voucher queue finds a voucher's allotment class by its obligation request: without
+        // an index every look-up read the whole of OBRD.
+        {6, QStringLiteral("the obligation requests' allotment classes by request number"), {
+            QStringLiteral("CREATE INDEX IX_OBRD_OBRNUM ON OBRD (OBRNUM, ALLOTMENTCLASS)"),
+        }},
         {7, QStringLiteral("administrator password apart; audit trail of every table"), [] {
              // Only the treasurer's role reads this table on a secure database (SecureMode); the
              // password moves there when the database becomes secure.
