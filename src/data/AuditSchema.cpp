@@ -103,7 +103,7 @@ const QList<AuditedTable> &auditedTables()
                   {text("ADANUM"), other("ADADATE"), text("PAYEE"), other("AMOUNT"), text("BANKCODE"),
                    text("ACCTNUM"), text("SIG1"), text("SIG2"), text("SIG1POS"), text("SIG2POS"),
                    text("DVNUM"), text("STATUS"), text("REMARKS"), text("RESPCENTER"), text("CANCELREASON"),
-                   text("CANCELLEDBY"), other("CANCELLEDAT")},
+                   text("CANCELLEDBY"), other("CANCELLEDAT"), other("PAYEELINE")},
                   {QStringLiteral("ADANUM")}, {}});
         t.append({QStringLiteral("DV"), {text("STATUS"), text("CHECKNUM")},
                   {QStringLiteral("DVNUM")}, QStringLiteral("CHECKNUM"), true});

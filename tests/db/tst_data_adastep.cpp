@@ -68,6 +68,9 @@ private slots:
     {
         TestDatabase t(TestDatabase::FullSchema);
         fb::Database &db = t.db();
+        // The audit trail's trigger on ADA reads the column, so it goes first (the steps after make
+        // it again).
+        exec(db, "DROP TRIGGER AUDIT_ADA");
         exec(db, "ALTER TABLE ADA DROP PAYEELINE");
         exec(db, "UPDATE CONFIG SET PARAMVALUE = '4' WHERE PARAMNAME = ?", {QString::fromLatin1(data::kSchemaStepParam)});
         addAccount(db, "LBP", "ACCT-1", "100", "50000.00");
