@@ -184,6 +184,8 @@ struct Shared {
     std::atomic<int> failed{0};        // errors no clerk's answer covers
     std::mutex errorsLock;
     QStringList errors;
+    std::mutex depositsLock;
+    QList<soak::Deposit> deposits;     // every deposit whose save was committed
 };
 
 struct StationResult {
@@ -249,7 +251,7 @@ private:
     // repeated; a conflict with another workstation (or a number it took first) is tried again;
     // anything else is refused and the clerk goes on with the next piece of work.
     template <typename Work>
-    void attempt(const QString &what, bool writes, Work &&work)
+    bool attempt(const QString &what, bool writes, Work &&work)
     {
         Fault fault = Fault::None;
         if (writes && m_rng.generateDouble() < m_shared.faultRate)
@@ -266,7 +268,7 @@ private:
                     if (outcome == Outcome::Refused) {
                         tr.rollback();
                         ++m_shared.refused;
-                        return;
+                        return false;
                     }
                     if (outcome == Outcome::Retry) {
                         tr.rollback();
@@ -285,7 +287,7 @@ private:
                     }
                     if (!reconnect) {
                         tr.commit();
-                        return;
+                        return true;
                     }
                 } catch (const fb::Error &e) {
                     try {
@@ -299,20 +301,21 @@ private:
                         continue;
                     } else if (isRefusal(e)) {
                         ++m_shared.refused;
-                        return;
+                        return false;
                     } else {
                         noteFailure(what, e);
-                        return;
+                        return false;
                     }
                 }
             }
             if (reconnect) {
                 connectAgain();
                 if (fault == Fault::KilledBeforeCommit)
-                    return;   // the dead workstation's action is gone; the clerk starts afresh
+                    return false;   // the dead workstation's action is gone; the clerk starts afresh
             }
         }
         ++m_shared.refused;   // the clerk gives up after many conflicts
+        return false;
     }
 
     void connectAgain()
@@ -524,17 +527,40 @@ private:
             recomputeBalance(opened->acctNum);
     }
 
+    // As the Bank Transactions window does: the day's lines are read, and saved later (here, in a
+    // transaction of their own) with one line added; the save refuses when another workstation
+    // saved the day in between, and the clerk opens the day again. Every deposit committed is
+    // remembered: it must still be on file at the end.
     void deposit()
     {
         const QString acct = randomAccount();
-        const Money amount = Money::fromCents(100000 + qint64(m_rng.bounded(5000000)));
-        attempt(QStringLiteral("deposit"), true, [&](fb::Transaction &tr) {
-            QList<banking::BankTransLine> lines =
-                banking::loadBankTransactions(tr, kBank, acct, QDate::currentDate());
-            lines.append({QStringLiteral("Collections deposited by clerk %1").arg(m_index + 1), amount, Money()});
-            banking::saveBankTransactions(tr, kBank, acct, QDate::currentDate(), lines);
+        const QDate day = QDate::currentDate();
+        const banking::BankTransLine mine{QStringLiteral("Deposit %1-%2").arg(m_index + 1).arg(++m_deposits),
+                                          Money::fromCents(100000 + qint64(m_rng.bounded(5000000))), Money()};
+        QList<banking::BankTransLine> asRead;
+        if (!attempt(QStringLiteral("deposits read"), false, [&](fb::Transaction &tr) {
+                asRead = banking::loadBankTransactions(tr, kBank, acct, day);
+                return Outcome::Done;
+            }))
+            return;
+        bool reopen = false;
+        const bool saved = attempt(QStringLiteral("deposit"), true, [&](fb::Transaction &tr) {
+            if (reopen)
+                asRead = banking::loadBankTransactions(tr, kBank, acct, day);
+            try {
+                banking::saveBankTransactions(tr, kBank, acct, day, asRead + QList<banking::BankTransLine>{mine}, asRead);
+            } catch (const fb::Error &e) {
+                if (e.text() != banking::kBankTransChangedElsewhere)
+                    throw;
+                reopen = true;
+                return Outcome::Retry;
+            }
             return Outcome::Done;
         });
+        if (saved) {
+            std::lock_guard<std::mutex> lock(m_shared.depositsLock);
+            m_shared.deposits.append({kBank, acct, day, mine.remarks, mine.deposit});
+        }
     }
 
     Shared &m_shared;
@@ -546,6 +572,7 @@ private:
     QList<checks::QueueRow> m_queue;
     int m_sinceQueueRead = 0;
     QStringList m_issued;
+    int m_deposits = 0;
     StationResult m_result;
 };
 
@@ -574,6 +601,9 @@ QStringList runDay(const Options &options, int stations)
     shared.dbName = server.name();
     shared.monitor = admin.get();
     shared.faultRate = options.faults;
+
+    // The audited tables as the day begins: the trail must account for every change from here.
+    const soak::AuditSnapshot audit = soak::auditSnapshot(*admin);
 
     std::vector<std::unique_ptr<Station>> list;
     for (int i = 0; i < stations; ++i)
@@ -614,7 +644,7 @@ QStringList runDay(const Options &options, int stations)
     std::fflush(stdout);
 
     g_unexpected += shared.failed.load();
-    QStringList violations = soak::checkInvariants(*admin);
+    QStringList violations = soak::checkInvariants(*admin, audit, shared.deposits);
     for (QString &v : violations)
         v = QStringLiteral("%1 stations: %2").arg(stations).arg(v);
     return violations;

@@ -84,7 +84,7 @@ inline QList<WritePath> writePaths(const QString &programFile, const QString &pr
          }},
         {"deposits and bank transactions", false, [](fb::Transaction &tr) {
              banking::saveBankTransactions(tr, "LBP", "ACCT-1", QDate::currentDate(),
-                                           {{"DEPOSIT", pesos("500.00"), pesos("0.00")}});
+                                           {{"DEPOSIT", pesos("500.00"), pesos("0.00")}}, {});
          }},
         {"booklets", false, [](fb::Transaction &tr) {
              banking::Booklet b;

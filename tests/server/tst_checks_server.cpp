@@ -84,6 +84,71 @@ private slots:
         first.reset();
     }
 
+    // Two workstations issue the number they both drew at the same moment: B's issue waits at the
+    // booklet for A's to end. A committed: B is told the number is used, and stores nothing; A
+    // rolled back: B's check goes through with that number.
+    void sameBookletAtTheSameMoment_data()
+    {
+        QTest::addColumn<bool>("firstCommits");
+        QTest::newRow("the first issue is committed") << true;
+        QTest::newRow("the first issue is rolled back") << false;
+    }
+    void sameBookletAtTheSameMoment()
+    {
+        QFETCH(bool, firstCommits);
+        ServerDatabase server(TestDatabase::FullSchema);
+        StaffAccounts staff;
+        {
+            auto admin = server.connect();
+            staff.addProgramUsers(*admin);
+            addAccount(*admin, "LBP", "ACCT-1", "100", "50000.00");
+            addBooklet(*admin, "ACCT-1", 1, "0001201", "0001250", QStringLiteral("0001234"));
+            addVoucher(*admin, Voucher("DV-1", "JUAN CRUZ"));
+            addVoucher(*admin, Voucher("DV-2", "PEDRO REYES"));
+        }
+        auto first = staff.connect(server.name(), StaffAccounts::Treasurer);
+        auto second = staff.connect(server.name(), StaffAccounts::Clerk);
+        fb::Transaction a(*first), b(*second);
+        QString readA, readB;
+        a.start();
+        b.start();
+        const QString number = checks::drawNextNumber(a, "ACCT-1", readA);
+        QCOMPARE(checks::drawNextNumber(b, "ACCT-1", readB), number);
+        checks::issueCheck(a, entry(number, "DV-1", "JUAN CRUZ"), readA);
+
+        QString failure;
+        std::thread other([&] {
+            try {
+                checks::issueCheck(b, entry(number, "DV-2", "PEDRO REYES"), readB);
+            } catch (const fb::Error &e) {
+                failure = e.text();
+            }
+        });
+        QTest::qWait(200);   // B is now, normally, waiting at the booklet
+        if (firstCommits)
+            a.commit();
+        else
+            a.rollback();
+        other.join();
+        if (firstCommits) {
+            QCOMPARE(failure, checks::kCheckNumberUsed);
+            b.rollback();
+            QCOMPARE(scalar(*second, "SELECT PAYEE FROM CHECKS").toString(), QStringLiteral("JUAN CRUZ"));
+            QCOMPARE(scalar(*second, "SELECT STATUS FROM DV WHERE DVNUM = 'DV-2'").toString(), QStringLiteral("APPROVED"));
+        } else {
+            QCOMPARE(failure, QString());
+            b.commit();
+            QCOMPARE(scalar(*second, "SELECT PAYEE FROM CHECKS").toString(), QStringLiteral("PEDRO REYES"));
+            QCOMPARE(scalar(*second, "SELECT STATUS FROM DV WHERE DVNUM = 'DV-1'").toString(), QStringLiteral("APPROVED"));
+        }
+        QCOMPARE(count(*second, "CHECKS"), 1);
+        QCOMPARE(count(*second, "TRACKING"), 1);
+        QCOMPARE(scalar(*second, "SELECT LASTNUM FROM BOOKLETS").toString(), number);
+        QCOMPARE(scalar(*second, "SELECT BALANCE FROM BANKACCOUNTS").toMoney(), pesos("49000.00"));
+        first.reset();
+        second.reset();
+    }
+
     // Workstation B read the queue before workstation A paid the voucher (or the payee line); B's
     // check for the same voucher is refused whole, naming A's check.
     void voucherPaidOnAnotherWorkstation_data()
