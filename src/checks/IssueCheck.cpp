@@ -119,8 +119,11 @@ void issueCheck(fb::Transaction &tr, const CheckEntry &c, const QString &lastNum
     const QString acctNum = core::trimmed(c.acctNum);
     const QString number = core::trimmed(c.checkNum);
 
-    // Workstations issuing from one booklet take their turns here, before anything is written.
+    // Workstations issuing from one booklet take their turns here, before anything is written; the
+    // number a workstation before this one stored is refused without trying to store it again.
     lockDrawnBooklet(tr, acctNum, lastNumberRead);
+    if (!lastNumberRead.isEmpty() && checkNumberUsed(tr, number))
+        throw fb::Error(kCheckNumberUsed);
 
     // 1. Checks of an office that releases them at once carry the day of issue as release date.
     const bool autoRelease = data::config::read(tr, QString::fromLatin1(data::config::kAutoRelease))

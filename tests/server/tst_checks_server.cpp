@@ -4,6 +4,7 @@
 #include "checks/CheckNumbering.h"
 #include "checks/VoucherQueue.h"
 #include "StaffAccounts.h"
+#include <atomic>
 #include <thread>
 #include "checks/IssueCheck.h"
 #include "fb/Error.h"
@@ -147,6 +148,65 @@ private slots:
         QCOMPARE(scalar(*second, "SELECT BALANCE FROM BANKACCOUNTS").toMoney(), pesos("49000.00"));
         first.reset();
         second.reset();
+    }
+
+    // Several workstations store the same number again and again at the same moment, most through
+    // the booklet, some with the number typed (no booklet to wait at): whatever the interleaving,
+    // exactly one check with the number is on file, and every issue that failed leaves nothing
+    // behind (no check row of its own, its voucher unpaid).
+    void failedIssueLeavesNothing()
+    {
+        constexpr int kStations = 8;
+        constexpr int kRounds = 40;
+        ServerDatabase server(TestDatabase::FullSchema);
+        StaffAccounts staff;
+        {
+            auto admin = server.connect();
+            staff.addProgramUsers(*admin);
+            addAccount(*admin, "LBP", "ACCT-1", "100", "5000000.00");
+            addBooklet(*admin, "ACCT-1", 1, "0001001", "0009999", QStringLiteral("0001000"));
+            for (int i = 0; i < kRounds * kStations; ++i)
+                addVoucher(*admin, Voucher(QStringLiteral("DV-%1").arg(i), "JUAN CRUZ"));
+        }
+        std::vector<std::unique_ptr<fb::Database>> stations;
+        for (int s = 0; s < kStations; ++s)
+            stations.push_back(staff.connect(server.name(), s % 2 ? StaffAccounts::Clerk : StaffAccounts::Treasurer));
+        for (int i = 0; i < kRounds; ++i) {
+            std::atomic<int> ready{0};
+            // The booklet stands before this round's number, whichever station took the last one.
+            const QString number = checks::formatCheckNumber(2001 + i, 7);
+            exec(*stations[0], QStringLiteral("UPDATE BOOKLETS SET LASTNUM = ?"), {checks::formatCheckNumber(2000 + i, 7)});
+            std::vector<std::thread> threads;
+            for (int s = 0; s < kStations; ++s) {
+                threads.emplace_back([&, s] {
+                    fb::Transaction tr(*stations[size_t(s)]);
+                    tr.start();
+                    QString read;
+                    if ((s + i) % 4 != 3 && checks::drawNextNumber(tr, "ACCT-1", read) != number)
+                        read.clear();   // else typed: no booklet to wait at
+                    ++ready;
+                    while (ready.load() < kStations) {
+                    }
+                    try {
+                        checks::issueCheck(tr, entry(number, QStringLiteral("DV-%1").arg(i * kStations + s), "JUAN CRUZ"),
+                                           read);
+                        tr.commit();
+                    } catch (const fb::Error &) {
+                        tr.rollback();
+                    }
+                });
+            }
+            for (auto &t : threads)
+                t.join();
+            QCOMPARE(count(*stations[0], "CHECKS WHERE CHECKNUM = ?", {number}), 1);
+        }
+        // Every check on file is whole: its voucher paid by it, its tracking row written.
+        fb::Database &db = *stations[0];
+        QCOMPARE(count(db, "CHECKS C WHERE NOT EXISTS (SELECT 1 FROM DV D WHERE D.DVNUM = C.DVNUM "
+                           "AND D.CHECKNUM = C.CHECKNUM)"), 0);
+        QCOMPARE(count(db, "CHECKS C WHERE NOT EXISTS (SELECT 1 FROM TRACKING T WHERE T.DOCNUMBER = C.CHECKNUM)"), 0);
+        QCOMPARE(count(db, "DV WHERE CHECKNUM > ''"), kRounds);
+        stations.clear();
     }
 
     // Workstation B read the queue before workstation A paid the voucher (or the payee line); B's
