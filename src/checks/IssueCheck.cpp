@@ -119,8 +119,10 @@ void issueCheck(fb::Transaction &tr, const CheckEntry &c, const QString &lastNum
     const QString acctNum = core::trimmed(c.acctNum);
     const QString number = core::trimmed(c.checkNum);
 
-    // Workstations issuing from one booklet take their turns here, before anything is written; the
-    // number a workstation before this one stored is refused without trying to store it again.
+    // Workstations issuing from one booklet take their turns here, before anything is written. The
+    // number a workstation before this one stored is refused without trying to store it again: under
+    // many workstations on one number, Firebird 3 was seen to keep the row of an insert refused on
+    // the key and then record the rollback of its transaction as a commit (a check nobody issued).
     lockDrawnBooklet(tr, acctNum, lastNumberRead);
     if (!lastNumberRead.isEmpty() && checkNumberUsed(tr, number))
         throw fb::Error(kCheckNumberUsed);

@@ -50,11 +50,6 @@ void Transaction::start()
         tpb->insertTag(&st, isc_tpb_write);
         tpb->insertTag(&st, isc_tpb_read_committed);
         tpb->insertTag(&st, isc_tpb_rec_version);
-        // A rollback marks the transaction rolled back rather than undoing its changes one by one
-        // and recording it as committed: under many workstations storing the same check number at
-        // once, Firebird 3 was seen to leave the row of an insert refused on the key in place and
-        // then record the rollback as a commit, so that a check nobody issued appeared on file.
-        tpb->insertTag(&st, isc_tpb_no_auto_undo);
         if (m_lockTimeout > 0) {
             tpb->insertTag(&st, isc_tpb_wait);
             tpb->insertInt(&st, isc_tpb_lock_timeout, m_lockTimeout);

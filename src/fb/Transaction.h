@@ -9,9 +9,8 @@ namespace fb {
 class Query;
 
 // A transaction on one attachment: read committed, record versions, no wait (unless given a lock
-// timeout before it starts), no undo log (a rollback leaves the server nothing of the transaction
-// to count as done). It rolls back in its destructor unless committed. Several may be open on one
-// attachment at once.
+// timeout before it starts). It rolls back in its destructor unless committed. Several may be open
+// on one attachment at once.
 class Transaction {
 public:
     explicit Transaction(Database &db);
