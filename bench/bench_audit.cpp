@@ -1,12 +1,15 @@
 // Issuing a check with the audit trail's triggers against issuing it without them: two embedded
-// databases at the full schema, one with the trail, each with an account that already holds 1,000
-// checks and a voucher for every check issued here. Checks are issued alternately on the two, one
-// transaction each, as the check window issues them (checks::issueCheck). Prints the medians per
-// check and their ratio (the goal: at most 1.20), with forced writes and without; asserts nothing.
+// databases at the full schema (which has the trail), the trail's triggers of one dropped, each with
+// an account that already holds 1,000 checks and a voucher for every check issued here. Checks are
+// issued alternately on the two, one transaction each, as the check window issues them
+// (checks::issueCheck). Prints the medians per check and their ratio (the goal: at most 1.20), with
+// forced writes and without; with a number of rounds (bench_audit 8), also the median ratio over the
+// rounds. Asserts nothing.
 #include "BenchUtil.h"
 #include "../tests/db/tst_audit_fixture.h"
 #include <QCoreApplication>
 #include <QProcess>
+#include <algorithm>
 #include <cstdio>
 
 using namespace audittest;
@@ -34,6 +37,9 @@ void fill(fb::Database &db)
     tr.commit();
 }
 
+// The ratio of each round, forced writes and not.
+QList<double> forcedRatios, asyncRatios;
+
 // One round on two fresh databases; with `async`, the engine's writes without waiting for the disk
 // (gfix -write async), which leaves the work of the engine itself.
 void round(bool async)
@@ -41,6 +47,10 @@ void round(bool async)
     TestDatabase plain(TestDatabase::FullSchema);
     TestDatabase audited(TestDatabase::FullSchema);
     ensureAuditTrail(audited.db());
+    // The same schema without the trail's triggers.
+    exec(plain.db(), "EXECUTE BLOCK AS DECLARE T VARCHAR(63); BEGIN "
+                     "FOR SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME STARTING WITH 'AUDIT_' "
+                     "INTO :T DO EXECUTE STATEMENT 'DROP TRIGGER ' || T; END");
     fill(plain.db());
     fill(audited.db());
     if (async) {
@@ -52,6 +62,10 @@ void round(bool async)
     }
     data::identifyWorkstation(audited.db(), QStringLiteral("bench_audit"));
 
+    const auto lastNumber = [](fb::Database &db) {
+        return scalar(db, "SELECT COALESCE(MAX(SEQNO), 0) FROM AUDITLOG").toInt64();
+    };
+    const qint64 auditedStart = lastNumber(audited.db()), plainStart = lastNumber(plain.db());
     QList<double> plainMs, auditedMs;
     for (int i = 1; i <= kIssued; ++i) {
         const QString number = QStringLiteral("%1").arg(kHistory + i, 7, 10, QLatin1Char('0'));
@@ -72,12 +86,14 @@ void round(bool async)
     }
     const double p = bench::median(plainMs);
     const double a = bench::median(auditedMs);
-    const qint64 rows = scalar(audited.db(), "SELECT COUNT(*) FROM AUDITLOG WHERE SEQNO > ?", {qint64(kHistory + 4)}).toInt64();
+    const qint64 rows = scalar(audited.db(), "SELECT COUNT(*) FROM AUDITLOG WHERE SEQNO > ?", {auditedStart}).toInt64();
+    const qint64 plainRows = scalar(plain.db(), "SELECT COUNT(*) FROM AUDITLOG WHERE SEQNO > ?", {plainStart}).toInt64();
     std::printf("%s\n", async ? "Writes not waited for (gfix -write async):" : "Forced writes (as a new database is made):");
     std::printf("  issue a check without the audit trail: %8.3f ms\n", p);
-    std::printf("  issue a check with the audit trail:    %8.3f ms (%lld audit rows for %d checks)\n", a,
-                qlonglong(rows), kIssued);
+    std::printf("  issue a check with the audit trail:    %8.3f ms (%lld audit rows for %d checks; %lld without)\n", a,
+                qlonglong(rows), kIssued, qlonglong(plainRows));
     std::printf("  ratio: %.3f (goal at most 1.20; medians of %d checks each)\n", a / p, kIssued);
+    (async ? asyncRatios : forcedRatios).append(a / p);
 }
 
 } // namespace
@@ -85,7 +101,19 @@ void round(bool async)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    round(false);
-    round(true);
+    // bench_audit [rounds]: each round both ways, on fresh databases.
+    const int rounds = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 1;
+    for (int r = 0; r < rounds; ++r) {
+        round(false);
+        round(true);
+    }
+    if (rounds > 1) {
+        std::printf("Median ratio over %d rounds: forced writes %.3f (lowest %.3f, highest %.3f), writes not waited "
+                    "for %.3f (lowest %.3f, highest %.3f)\n",
+                    rounds, bench::median(forcedRatios), *std::min_element(forcedRatios.begin(), forcedRatios.end()),
+                    *std::max_element(forcedRatios.begin(), forcedRatios.end()), bench::median(asyncRatios),
+                    *std::min_element(asyncRatios.begin(), asyncRatios.end()),
+                    *std::max_element(asyncRatios.begin(), asyncRatios.end()));
+    }
     return 0;
 }

@@ -2,7 +2,11 @@
 // payee lines) through the local Firebird server, against one SELECT of the same voucher rows, and
 // against reading the payee lines with one query per voucher. Prints the median times and the
 // ratios; asserts nothing. Needs the server that scripts/test starts (PAYTROVE_FB_SERVER_PASSWORD).
+// The vouchers are written as SYSDBA and read as a clerk's server account made for the run, as a
+// workstation reads them. The SELECT and the queue take turns, so that other work on the machine
+// weighs on both alike.
 #include "BenchUtil.h"
+#include "StaffAccounts.h"
 #include "TestDatabase.h"
 #include "checks/VoucherQueue.h"
 #include "fb/Statement.h"
@@ -51,9 +55,14 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     ServerDatabase server(TestDatabase::FullSchema);
-    auto db = server.connect();
-    std::printf("filling 10000 vouchers (5000 ready, 1000 of them with three payee lines)...\n");
-    fill(*db);
+    StaffAccounts staff;
+    {
+        auto admin = server.connect();
+        staff.addProgramUsers(*admin);
+        std::printf("filling 10000 vouchers (5000 ready, 1000 of them with three payee lines)...\n");
+        fill(*admin);
+    }
+    auto db = staff.connect(server.name(), StaffAccounts::Clerk);
 
     fb::Transaction tr(*db);
     int selected = 0, queued = 0, perVoucherRows = 0;
@@ -89,14 +98,19 @@ int main(int argc, char **argv)
     plainSelect();   // warm the server's page cache
     queue();
 
-    const int runs = 9;
-    const double selectMs = bench::medianMs(runs, plainSelect);
-    const double queueMs = bench::medianMs(runs, queue);
+    const int runs = 15;
+    QList<double> selectTimes, queueTimes;
+    for (int i = 0; i < runs; ++i) {
+        selectTimes.append(bench::elapsedMs(plainSelect));
+        queueTimes.append(bench::elapsedMs(queue));
+    }
+    const double selectMs = bench::median(selectTimes);
+    const double queueMs = bench::median(queueTimes);
     const double perVoucherMs = bench::medianMs(3, perVoucher);
     std::printf("one SELECT of the ready vouchers:          %8.2f ms (%d rows)\n", selectMs, selected);
     std::printf("voucher queue (payee lines in one read):   %8.2f ms (%d rows)\n", queueMs, queued);
     std::printf("payee lines read voucher by voucher:       %8.2f ms (%d rows)\n", perVoucherMs, perVoucherRows);
-    std::printf("ratio queue / SELECT: %.2f (medians of %d runs); voucher by voucher / SELECT: %.2f\n",
+    std::printf("ratio queue / SELECT: %.2f (medians of %d runs each, taking turns); voucher by voucher / SELECT: %.2f\n",
                 queueMs / selectMs, runs, perVoucherMs / selectMs);
     return 0;
 }

@@ -27,16 +27,17 @@ QString firstCheckNum(fb::Transaction &tr, const QString &sql, const fb::Params 
     return fb::selectOne(tr, sql, params, row) ? row.at(0).toString() : QString();
 }
 
-// Marks the voucher, or the payee line of this payee, paid; see saveAda. Each update is
-// conditional on what it marks being still unpaid, so that of two workstations paying the voucher
-// at once only one succeeds. A check that was cancelled pays nothing.
-void markVoucherPaid(fb::Transaction &tr, const QString &dvNum, const QString &payee)
+// Marks the voucher, or one payee line of this payee, paid; see saveAda. Returns the payee line
+// marked (0 for none). Each update is conditional on what it marks being still unpaid, so that of
+// two workstations paying the voucher at once only one succeeds. A check that was cancelled pays
+// nothing.
+int markVoucherPaid(fb::Transaction &tr, const QString &dvNum, const QString &payee, int payeeLine)
 {
     QList<fb::Value> voucher;
     // The voucher number field is wider than DV.DVNUM; a longer number matches no voucher.
     if (!fb::selectOne(tr, QStringLiteral("SELECT PAYEE FROM DV WHERE DVNUM = CAST(? AS VARCHAR(60))"), {dvNum},
                        voucher))
-        return;
+        return 0;
     const QString voucherCheck =
         QStringLiteral("SELECT CHECKNUM FROM DV WHERE DVNUM = ? AND NOT ") + unpaidCondition(QStringLiteral("DV"));
 
@@ -47,7 +48,7 @@ void markVoucherPaid(fb::Transaction &tr, const QString &dvNum, const QString &p
                        {dvNum})
             == 0)
             throw alreadyPaid(dvNum, firstCheckNum(tr, voucherCheck, {dvNum}));
-        return;
+        return 0;
     }
 
     // One of several payees, on a voucher that no check of its own has paid. Names are compared
@@ -55,27 +56,19 @@ void markVoucherPaid(fb::Transaction &tr, const QString &dvNum, const QString &p
     // not be. A line paid by an ADA is "PRINTED" without a check number.
     if (const QString check = firstCheckNum(tr, voucherCheck, {dvNum}); !check.isEmpty())
         throw alreadyPaid(dvNum, check);
-    const QString sameName = QStringLiteral("DVNUM = ? AND UPPER(TRIM(NAME)) = UPPER(CAST(? AS VARCHAR(500)))");
-    const int marked = tr.execute(
-        QStringLiteral("UPDATE DVPAYEES SET STATUS = 'PRINTED' WHERE ") + sameName + QStringLiteral(" AND ")
-            + unpaidCondition(QStringLiteral("DVPAYEES")),
-        {dvNum, payee});
-    // Nothing marked: the voucher has no line of this payee (nothing to mark), or the line is paid.
-    if (marked == 0) {
-        fb::Query line(tr, QStringLiteral("SELECT CHECKNUM FROM DVPAYEES WHERE ") + sameName
-                               + QStringLiteral(" ORDER BY LINENUM"),
-                       {dvNum, payee});
-        if (line.next())
-            throw alreadyPaid(dvNum, line[0].toString());
-    }
+    // The one line this ADA pays, as a check marks its line; a voucher without a line of this
+    // payee has nothing to mark.
+    const int marked = markPayeeLinePaid(tr, dvNum, payee, payeeLine, QString(),
+                                         [&](const QString &paidBy) { return alreadyPaid(dvNum, paidBy); });
     tr.execute(QStringLiteral("UPDATE DV SET STATUS = 'PRINTED' WHERE DVNUM = ? AND NOT EXISTS "
                               "(SELECT 1 FROM DVPAYEES P WHERE P.DVNUM = ? AND COALESCE(P.STATUS, '') <> 'PRINTED')"),
                {dvNum, dvNum});
+    return marked;
 }
 
 // Returns the voucher that an ADA of this payee paid to the queue; see cancelAda. Only what is still
 // marked paid without a check is unmarked: a line or voucher that a check pays stays paid.
-void returnVoucher(fb::Transaction &tr, const QString &dvNum, const QString &payee)
+void returnVoucher(fb::Transaction &tr, const QString &dvNum, const QString &payee, int payeeLine)
 {
     QList<fb::Value> voucher;
     if (dvNum.isEmpty()
@@ -92,11 +85,18 @@ void returnVoucher(fb::Transaction &tr, const QString &dvNum, const QString &pay
         return;
     }
 
-    // One payee of several: its lines paid by the ADA, then the voucher if it was fully paid.
-    const int unpaid = tr.execute(QStringLiteral("UPDATE DVPAYEES SET STATUS = NULL WHERE DVNUM = ? "
-                                                 "AND UPPER(TRIM(NAME)) = UPPER(CAST(? AS VARCHAR(500))) AND ")
-                                      + paidWithoutCheck,
-                                  {dvNum, payee});
+    // One payee of several: the line the ADA paid (an ADA stored before its line was recorded: its
+    // payee's lines paid without a check), then the voucher if it was fully paid.
+    const int unpaid =
+        payeeLine > 0
+            ? tr.execute(QStringLiteral("UPDATE DVPAYEES SET STATUS = NULL WHERE DVNUM = CAST(? AS VARCHAR(60)) "
+                                        "AND LINENUM = ? AND ")
+                             + paidWithoutCheck,
+                         {dvNum, payeeLine})
+            : tr.execute(QStringLiteral("UPDATE DVPAYEES SET STATUS = NULL WHERE DVNUM = ? "
+                                        "AND UPPER(TRIM(NAME)) = UPPER(CAST(? AS VARCHAR(500))) AND ")
+                             + paidWithoutCheck,
+                         {dvNum, payee});
     if (unpaid == 0)
         return;
     // Lines still paid by a check that stands keep the voucher "CHECK_PRINTED", as the checks left it.
@@ -160,27 +160,29 @@ void saveAda(fb::Transaction &tr, AdaEntry &a)
         a.adaNum = adaNumberText(next.at(0).toInt64());
     }
 
-    // 2. The advice itself.
+    // 2. The voucher is paid. It goes before the balance so that a voucher that another
+    //    workstation is paying at this moment is named as such.
     const QString bankCode = core::trimmed(a.bankCode);
     const QString acctNum = core::trimmed(a.acctNum);
+    const QString dvNum = core::trimmed(a.dvNum);
+    int paidLine = 0;
+    withConflictText([&] { paidLine = markVoucherPaid(tr, dvNum, core::trimmed(a.payee), a.payeeLine); },
+                     QStringLiteral("Voucher %1 is being paid at another workstation. The ADA was not stored.")
+                         .arg(dvNum));
+
+    // 3. The advice itself, with the payee line it paid.
     try {
         tr.execute(QStringLiteral("INSERT INTO ADA (ADANUM, BANKCODE, ACCTNUM, PAYEE, AMOUNT, ADADATE, SIG1, SIG1POS, "
-                                  "SIG2, SIG2POS, DVNUM, REMARKS, RESPCENTER) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                  "SIG2, SIG2POS, DVNUM, REMARKS, RESPCENTER, PAYEELINE) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    {a.adaNum, bankCode, acctNum, a.payee, a.amount.roundedToCents(), a.adaDate, a.sig1, a.sig1Pos,
-                    a.sig2, a.sig2Pos, a.dvNum, a.remarks, core::trimmed(a.respCenter)});
+                    a.sig2, a.sig2Pos, a.dvNum, a.remarks, core::trimmed(a.respCenter),
+                    paidLine > 0 ? fb::Param(paidLine) : fb::Param(fb::Null{})});
     } catch (const fb::Error &e) {
         if (e.isUniqueViolation())
             throw fb::Error(QStringLiteral("ADA number %1 is already on file.").arg(a.adaNum), e.code());
         throw;
     }
-
-    // 3. The voucher is paid. It goes before the balance so that a voucher that another
-    //    workstation is paying at this moment is named as such.
-    const QString dvNum = core::trimmed(a.dvNum);
-    withConflictText([&] { markVoucherPaid(tr, dvNum, core::trimmed(a.payee)); },
-                     QStringLiteral("Voucher %1 is being paid at another workstation. The ADA was not stored.")
-                         .arg(dvNum));
 
     // 4. The balance, recomputed as for every stored payment.
     withConflictText([&] { banking::RecomputeBalance(tr, bankCode, acctNum); },
@@ -266,7 +268,8 @@ void cancelAda(fb::Transaction &tr, const QString &number, const QString &typedR
     //    makes the update fail with a conflict.
     const QString adaNum = core::trimmed(number);
     QList<fb::Value> ada;
-    if (!fb::selectOne(tr, QStringLiteral("SELECT STATUS, DVNUM, PAYEE FROM ADA WHERE ADANUM = ?"), {adaNum}, ada))
+    if (!fb::selectOne(tr, QStringLiteral("SELECT STATUS, DVNUM, PAYEE, PAYEELINE FROM ADA WHERE ADANUM = ?"),
+                       {adaNum}, ada))
         throw fb::Error(kAdaNotOnFile);
     if (ada.at(0).toString() == kAdaCancelled)
         throw fb::Error(adaAlreadyCancelled(adaNum));
@@ -281,7 +284,8 @@ void cancelAda(fb::Transaction &tr, const QString &number, const QString &typedR
         throw fb::Error(adaAlreadyCancelled(adaNum));
 
     // 4. The voucher is payable again.
-    withConflictText([&] { returnVoucher(tr, ada.at(1).toString(), ada.at(2).toString()); },
+    const int payeeLine = ada.at(3).isNull() ? 0 : int(ada.at(3).toInt64());
+    withConflictText([&] { returnVoucher(tr, ada.at(1).toString(), ada.at(2).toString(), payeeLine); },
                      QStringLiteral("Voucher %1 is being paid at another workstation. The ADA was not cancelled; "
                                     "please try again.")
                          .arg(ada.at(1).toString()));

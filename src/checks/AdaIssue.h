@@ -27,6 +27,9 @@ struct AdaEntry {
     QString dvNum;
     QString respCenter;      // required; stored with the ADA (RESPCENTER)
     QString remarks;
+    // The voucher's payee line (DVPAYEES.LINENUM) this new ADA pays, as the queue row gave it; 0
+    // when the ADA was not started from a payee line. Stored as PAYEELINE: the line the ADA paid.
+    int payeeLine = 0;
 };
 
 // An ADA as stored.
@@ -54,12 +57,13 @@ QString adaWordsLabel(core::Money amount);
 // Stores a new ADA. In order:
 //   1. an empty ada.adaNum receives the next number of ADANUM_GENR (adaNumberText); it stays in
 //      ada.adaNum when a later step fails, since the sequence does not give it back;
-//   2. the ADA row is inserted (STATUS left null); a number already on file throws fb::Error
-//      saying so;
-//   3. the voucher ada.dvNum, when there is one, is marked paid: the voucher itself ("PRINTED")
-//      when the ADA pays its own payee (names compared trimmed, in any letter case); otherwise the
-//      payee line of this payee ("PRINTED"), and the voucher once no line waits any more (a line
-//      without a status still waits). The ADA number is written nowhere in the voucher;
+//   2. the voucher ada.dvNum, when there is one, is marked paid: the voucher itself ("PRINTED")
+//      when the ADA pays its own payee (names compared trimmed, in any letter case); otherwise one
+//      payee line ("PRINTED", as markPayeeLinePaid marks it: ada.payeeLine when given, else the first
+//      unpaid line of this payee), and the voucher once no line waits any more (a line without a
+//      status still waits). The ADA number is written nowhere in the voucher;
+//   3. the ADA row is inserted (STATUS left null; PAYEELINE the line marked, null for none); a
+//      number already on file throws fb::Error saying so;
 //   4. the account's balance is recomputed (ADAs do not count in it).
 // A voucher, or the payee line, that has already been paid (it carries the number of a check that
 // was not cancelled, or is "PRINTED"; a voucher also when "CHECK_PRINTED" or "RELEASED") is refused
@@ -88,8 +92,8 @@ inline const QString kAdaCancelRightEntry = QStringLiteral("Checks");
 //      count ADAs and is not touched;
 //   4. the voucher returns to the queue as a cancelled check's voucher does: a voucher that the ADA
 //      paid itself (its own payee) gets the ready status and an empty check number again; for a
-//      voucher of several payees exactly the payee lines this ADA marked paid (its payee's lines
-//      paid without a check) are unpaid again, and a voucher that was fully paid goes back to
+//      voucher of several payees exactly the payee line this ADA marked paid (PAYEELINE; for an ADA
+//      stored before the column, its payee's lines paid without a check) is unpaid again, and a voucher that was fully paid goes back to
 //      "CHECK_PRINTED" while checks still pay some of its lines, otherwise to the ready status.
 //      A voucher that is no longer marked paid by this ADA is left as it is.
 // Refusals are fb::Errors with the texts below; an ADA that another workstation is cancelling (or

@@ -7,6 +7,7 @@
 #include "fb/Error.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include <ibase.h>
 
 namespace checks {
 
@@ -59,14 +60,34 @@ QString releaseLine(const StoredCheck &c)
            + core::formatDateTime(QStringLiteral(" hh:nn ampm "), c.releaseTime) + c.receivedBy;
 }
 
+namespace {
+
+// Runs the step that locks a check's row; a row that another workstation holds (printing the check,
+// or changing it) is reported with kCheckBusy instead of the server's text.
+template <typename Step>
+auto lockingCheck(Step step)
+{
+    try {
+        return step();
+    } catch (const fb::Error &e) {
+        if (e.isUpdateConflict())
+            throw fb::Error(kCheckBusy, e.code());
+        throw;
+    }
+}
+
+} // namespace
+
 CancelResult cancelCheck(fb::Transaction &tr, const QString &checkNum)
 {
     const QString ready = readyStatus(tr);
     QList<fb::Value> row;
     // The row is locked as it is read: what is cancelled is the check as stored now.
-    if (!fb::selectOne(tr, QStringLiteral("SELECT STATUS, DVNUM, BANKCODE, ACCTNUM, CHECKNUM FROM CHECKS "
-                                          "WHERE CHECKNUM = ? WITH LOCK"),
-                       {checkNum}, row))
+    if (!lockingCheck([&] {
+            return fb::selectOne(tr, QStringLiteral("SELECT STATUS, DVNUM, BANKCODE, ACCTNUM, CHECKNUM FROM CHECKS "
+                                                    "WHERE CHECKNUM = ? WITH LOCK"),
+                                 {checkNum}, row);
+        }))
         return CancelResult::NotStored;
     if (row.at(0).toString() == QLatin1String("CANCELLED"))
         return CancelResult::AlreadyCancelled;
@@ -104,7 +125,9 @@ void saveCorrections(fb::Transaction &tr, const StoredCheck &opened, const Check
         throw fb::Error(kCheckDateRequired);
     // The row is locked first (a workstation changing it right now makes this fail), then compared
     // with what was opened. The format is not corrected here: a reprint may have changed it.
-    if (tr.execute(QStringLiteral("UPDATE CHECKS SET STATUS = STATUS WHERE CHECKNUM = ?"), {openedNumber}) == 0)
+    if (lockingCheck([&] {
+            return tr.execute(QStringLiteral("UPDATE CHECKS SET STATUS = STATUS WHERE CHECKNUM = ?"), {openedNumber});
+        }) == 0)
         throw fb::Error(kCheckNotOnFile);
     const std::optional<StoredCheck> stored = loadCheck(tr, openedNumber);
     if (stored->status == QLatin1String("CANCELLED"))
@@ -130,12 +153,62 @@ void saveCorrections(fb::Transaction &tr, const StoredCheck &opened, const Check
          c.allotment, c.acctCode, c.obrNum, c.tin, openedNumber});
     if (changed == 0)
         throw fb::Error(kCheckNotOnFile);
+    // A corrected number goes with the payment it records: the voucher and the payee line that the
+    // check paid carry the new number, so that cancelling the check later frees them.
+    // (A correction that also moves the check to another voucher leaves the vouchers as they are.)
+    const QString oldNumber = core::trimmed(stored->checkNum);
+    const QString newNumber = core::trimmed(c.checkNum);
+    const QString voucher = core::trimmed(stored->dvNum);
+    if (newNumber != oldNumber && !voucher.isEmpty() && core::trimmed(c.dvNum) == voucher) {
+        tr.execute(QStringLiteral("UPDATE DVPAYEES SET CHECKNUM = ? WHERE DVNUM = CAST(? AS VARCHAR(60)) "
+                                  "AND TRIM(CHECKNUM) = ?"),
+                   {newNumber, voucher, oldNumber});
+        tr.execute(QStringLiteral("UPDATE DV SET CHECKNUM = ? WHERE DVNUM = CAST(? AS VARCHAR(60)) "
+                                  "AND TRIM(CHECKNUM) = ?"),
+                   {newNumber, voucher, oldNumber});
+    }
     // The balance counts the corrected amount (and date); a check moved to another account leaves
     // the first one.
     banking::RecomputeBalance(tr, stored->bankCode, stored->acctNum);
     if (core::trimmed(c.bankCode) != core::trimmed(stored->bankCode)
         || core::trimmed(c.acctNum) != core::trimmed(stored->acctNum))
         banking::RecomputeBalance(tr, c.bankCode, c.acctNum);
+}
+
+void refuseChangedCheck(fb::Transaction &tr, const StoredCheck &shown, const CheckEntry &onScreen)
+{
+    const QString number = core::trimmed(shown.checkNum);
+    QList<fb::Value> row;
+    bool found = false;
+    try {
+        found = fb::selectOne(tr, QStringLiteral("SELECT STATUS FROM CHECKS WHERE CHECKNUM = ? WITH LOCK"), {number}, row);
+    } catch (const fb::Error &e) {
+        if (e.isUpdateConflict())
+            throw fb::Error(kPrintCheckBusy, e.code());
+        // A login that may only read checks (an auditor's role on a secure server) cannot lock the
+        // row: it reads the check as committed.
+        if (!e.hasCode(isc_no_priv))
+            throw;
+        found = fb::selectOne(tr, QStringLiteral("SELECT STATUS FROM CHECKS WHERE CHECKNUM = ?"), {number}, row);
+    }
+    if (!found)
+        throw fb::Error(kPrintChangedCheck);
+    const std::optional<StoredCheck> stored = loadCheck(tr, number);
+    if (!stored)
+        throw fb::Error(kPrintChangedCheck);
+    if (core::trimmed(stored->status) == QLatin1String("CANCELLED"))
+        throw fb::Error(kPrintCancelledCheck);
+    CheckEntry before = shown, now = *stored;
+    before.formatCode = now.formatCode;
+    before.payeeLine = now.payeeLine;
+    if (now != before || core::trimmed(stored->status) != core::trimmed(shown.status))
+        throw fb::Error(kPrintChangedCheck);
+    // What the page would print is what is stored.
+    const auto same = [](const QString &a, const QString &b) { return core::trimmed(a) == core::trimmed(b); };
+    if (!same(onScreen.checkNum, now.checkNum) || !same(onScreen.bankCode, now.bankCode)
+        || !same(onScreen.acctNum, now.acctNum) || !same(onScreen.payee, now.payee)
+        || onScreen.amount != now.amount || onScreen.checkDate != now.checkDate)
+        throw fb::Error(kPrintUnsavedCorrections);
 }
 
 void storeFormatCode(fb::Transaction &tr, const QString &checkNum, const QString &formatCode)

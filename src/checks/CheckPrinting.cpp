@@ -1,4 +1,5 @@
 #include "checks/CheckPrinting.h"
+#include "checks/CheckChanges.h"
 
 #include "banking/Booklets.h"
 #include "core/Dates.h"
@@ -499,6 +500,22 @@ void readJournalLines(fb::Transaction &tr, const QString &dvNum, QList<JournalLi
 
 bool printCheck(QWidget *parent, fb::Transaction &tr, const CheckPrintRequest &request, bool preview)
 {
+    // A check cancelled or changed since it was shown is refused before anything is written.
+    const auto refuseChanged = [&] {
+        if (request.shown)
+            refuseChangedCheck(tr, *request.shown, request.check);
+    };
+    // The default field rows are committed on their own; this print goes without them.
+    QStringList fields;
+    QStringList insertErrors;
+    if (!ui::runTransaction(parent, tr, [&] {
+            refuseChanged();
+            fields = layout::checkFieldListForPrint(tr, insertErrors);
+        }))
+        return false;
+    for (const QString &error : insertErrors)
+        ui::MessageBox::message(parent, error);
+
     // The signatories are proposed again for the next check. A settings file that cannot be
     // written costs only that: the check, already stored, still prints.
     try {
@@ -511,16 +528,12 @@ bool printCheck(QWidget *parent, fb::Transaction &tr, const CheckPrintRequest &r
         ui::MessageBox::error(parent, e.message());
     }
 
-    // The default field rows are committed on their own; this print goes without them.
-    QStringList fields;
-    QStringList insertErrors;
-    if (!ui::runTransaction(parent, tr, [&] { fields = layout::checkFieldListForPrint(tr, insertErrors); }))
-        return false;
-    for (const QString &error : insertErrors)
-        ui::MessageBox::message(parent, error);
-
+    // The stored check is read again in the transaction that reads what the print needs.
     CheckPrintData data;
-    if (!ui::runTransaction(parent, tr, [&] { data = readCheckPrintData(tr, request); }))
+    if (!ui::runTransaction(parent, tr, [&] {
+            refuseChanged();
+            data = readCheckPrintData(tr, request);
+        }))
         return false;
     data.fields = fields;
     output(parent, checkReport(data), data::PrintedStock::Check, preview);
@@ -530,7 +543,11 @@ bool printCheck(QWidget *parent, fb::Transaction &tr, const CheckPrintRequest &r
 bool printDuplicate(QWidget *parent, fb::Transaction &tr, const CheckPrintRequest &request, bool preview)
 {
     CheckPrintData data;
-    if (!ui::runTransaction(parent, tr, [&] { data = readDuplicatePrintData(tr, request); }))
+    if (!ui::runTransaction(parent, tr, [&] {
+            if (request.shown)
+                refuseChangedCheck(tr, *request.shown, request.check);
+            data = readDuplicatePrintData(tr, request);
+        }))
         return false;
     if (isDigitBoxOrganisation(request.header1)) {
         // A failure is shown and the lines read so far print.

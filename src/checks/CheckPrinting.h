@@ -42,6 +42,10 @@ struct CheckPrintRequest {
     QString words;           // the record page's amount-in-words label
     QString accountLabel;    // the record page's account label
     QString header1;         // header line 1 of the installation settings
+    // The stored check as the record page showed it. When set, the print reads the stored check
+    // first, in the transaction that prepares the print, and refuses one that is cancelled or
+    // changed since (refuseChangedCheck): the refusal is shown and nothing is printed or written.
+    std::optional<StoredCheck> shown;
 };
 
 // One accounting entry line of the voucher (DVJEV), as the duplicate prints it.
@@ -114,14 +118,16 @@ CheckPrintData readDuplicatePrintData(fb::Transaction &tr, const CheckPrintReque
 // Appends the DVJEV lines of a voucher in line order. On fb::Error the lines read so far stay.
 void readJournalLines(fb::Transaction &tr, const QString &dvNum, QList<JournalLine> &lines);
 
-// Prints the check of the record page: writes the signatories to the settings file, takes the
-// field list (inserting the default rows when CHECKFIELDS is empty; each failed insert is shown and
-// this print then has no optional field), reads the rest in one transaction and sends the report
+// Prints the check of the record page: refuses a check cancelled or changed since it was shown
+// (request.shown), takes the field list (inserting the default rows when CHECKFIELDS is empty; each
+// failed insert is shown and this print then has no optional field), writes the signatories to the
+// settings file, reads the stored check again and the rest in one transaction and sends the report
 // to the preview (preview ticked) or to the default printer, or to the PDF folder when there is no
 // printer. Any failure while preparing is rolled back and shown, and nothing is printed. Returns
 // whether the report was prepared and sent.
 bool printCheck(QWidget *parent, fb::Transaction &tr, const CheckPrintRequest &request, bool preview);
-// The same for the duplicate (no default rows, no settings written); the journal lines are read
+// The same for the duplicate (no default rows, no settings written; the stored check is read in the
+// transaction that reads the rest); the journal lines are read
 // just before it prints, and a failure there is shown and the lines read so far print.
 bool printDuplicate(QWidget *parent, fb::Transaction &tr, const CheckPrintRequest &request, bool preview);
 

@@ -24,6 +24,31 @@ QList<banking::Signatory> accountSignatories(fb::Transaction &tr, const QString 
     return out;
 }
 
+QHash<QString, int> textColumnLengths(fb::Transaction &tr, const QString &table)
+{
+    QHash<QString, int> lengths;
+    fb::Query q(tr, QStringLiteral("SELECT R.RDB$FIELD_NAME, F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R "
+                                   "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                                   "WHERE R.RDB$RELATION_NAME = ? AND F.RDB$CHARACTER_LENGTH IS NOT NULL"),
+                {table});
+    while (q.next())
+        lengths.insert(q[0].toString(), int(q[1].toInt64()));
+    return lengths;
+}
+
+QString tooLongForColumns(const QList<StoredText> &texts, const QHash<QString, int> &lengths)
+{
+    for (const StoredText &t : texts) {
+        const int length = lengths.value(t.column);
+        if (length > 0 && t.text.size() > length)
+            return QStringLiteral("\"%1\" is %2 characters long; at most %3 can be stored. Please shorten it.")
+                .arg(t.caption)
+                .arg(t.text.size())
+                .arg(length);
+    }
+    return {};
+}
+
 QString voucherPrefix(const QString &fundCode, const QDate &day)
 {
     return fundCode + QLatin1Char('-') + core::formatDateTime(QStringLiteral("yyyy-mm-"), day);

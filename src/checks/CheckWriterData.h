@@ -2,6 +2,7 @@
 #include "banking/BankRecords.h"
 #include "core/Money.h"
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -15,6 +16,23 @@ namespace checks {
 QString accountFundCode(fb::Transaction &tr, const QString &bankCode, const QString &acctNum);
 // The signatories of an account in the order the database gives them.
 QList<banking::Signatory> accountSignatories(fb::Transaction &tr, const QString &acctNum);
+// The characters each text column (CHAR or VARCHAR) of table holds, by column name; empty when
+// there is no such table. Entry fields are limited to them, or their texts checked against them, so
+// that a longer text is never cut without a word nor reaches the server.
+QHash<QString, int> textColumnLengths(fb::Transaction &tr, const QString &table);
+
+// A text of a record page, its caption and the column that stores it.
+struct StoredText {
+    QString caption;
+    QString text;
+    QString column;
+};
+// The refusal of the first text longer than its column holds ("\"Payee\" is 520 characters long;
+// at most 500 can be stored. Please shorten it."), or empty when all fit; a column without a
+// length in lengths is not checked. For fields that take any length (a long text pasted in, or
+// brought from a wider column, stays whole until it is refused here).
+QString tooLongForColumns(const QList<StoredText> &texts, const QHash<QString, int> &lengths);
+
 // The voucher number proposed for an account: fund code, "-", year and month of the day, "-"
 // ("100-2024-03-"), which the user completes.
 QString voucherPrefix(const QString &fundCode, const QDate &day);

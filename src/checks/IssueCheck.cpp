@@ -74,6 +74,37 @@ void refuseIssue(fb::Transaction &tr, const QString &dvNum, const QString &sql, 
 
 } // namespace
 
+int markPayeeLinePaid(fb::Transaction &tr, const QString &dvNum, const QString &payee, int line,
+                      const QString &checkNum, const std::function<fb::Error(const QString &paidBy)> &refusal)
+{
+    const QString voucher = QStringLiteral("DVNUM = CAST(? AS VARCHAR(60))");
+    const QString sameName = voucher + QStringLiteral(" AND UPPER(TRIM(NAME)) = UPPER(CAST(? AS VARCHAR(500)))");
+    const QString unpaidLine = unpaidCondition(QStringLiteral("DVPAYEES"));
+    QList<fb::Value> row;
+    if (line <= 0) {
+        if (!fb::selectOne(tr, QStringLiteral("SELECT FIRST 1 LINENUM FROM DVPAYEES WHERE ") + sameName
+                                   + QStringLiteral(" AND ") + unpaidLine + QStringLiteral(" ORDER BY LINENUM"),
+                           {dvNum, payee}, row)) {
+            if (fb::selectOne(tr, QStringLiteral("SELECT FIRST 1 CHECKNUM FROM DVPAYEES WHERE ") + sameName
+                                      + QStringLiteral(" ORDER BY LINENUM"),
+                              {dvNum, payee}, row))
+                throw refusal(row.at(0).toString());
+            return 0;
+        }
+        line = int(row.at(0).toInt64());
+    }
+    const QString theLine = voucher + QStringLiteral(" AND LINENUM = ?");
+    if (tr.execute(QStringLiteral("UPDATE DVPAYEES SET STATUS = 'PRINTED', CHECKNUM = ? WHERE ") + theLine
+                       + QStringLiteral(" AND ") + unpaidLine,
+                   {checkNum, dvNum, line})
+        == 0) {
+        if (fb::selectOne(tr, QStringLiteral("SELECT CHECKNUM FROM DVPAYEES WHERE ") + theLine, {dvNum, line}, row))
+            throw refusal(row.at(0).toString());
+        return 0;
+    }
+    return line;
+}
+
 QStringList issueWarnings(fb::Transaction &tr, const CheckEntry &c)
 {
     QStringList warnings;
@@ -163,25 +194,8 @@ void issueCheck(fb::Transaction &tr, const CheckEntry &c, const QString &lastNum
     //    unpaid line of this payee (names compared without regard to letter case: the payee field is
     //    upper case, while names typed upstream may not be). Two lines for the same person are two
     //    payments: one check pays one of them. A line that another check paid refuses the check.
-    const QString dvParam = QStringLiteral("CAST(? AS VARCHAR(60))");
-    const QString sameName = QStringLiteral("DVNUM = ") + dvParam
-                             + QStringLiteral(" AND UPPER(TRIM(NAME)) = UPPER(CAST(? AS VARCHAR(500)))");
-    const QString unpaidLine = unpaidCondition(QStringLiteral("DVPAYEES"));
-    if (c.payeeLine > 0) {
-        const QString theLine = QStringLiteral("DVNUM = ") + dvParam + QStringLiteral(" AND LINENUM = ?");
-        if (tr.execute(QStringLiteral("UPDATE DVPAYEES SET STATUS = 'PRINTED', CHECKNUM = ? WHERE ") + theLine
-                           + QStringLiteral(" AND ") + unpaidLine,
-                       {number, c.dvNum, c.payeeLine}) == 0)
-            refuseIssue(tr, c.dvNum, QStringLiteral("SELECT CHECKNUM FROM DVPAYEES WHERE ") + theLine,
-                        {c.dvNum, c.payeeLine});
-    } else if (tr.execute(QStringLiteral("UPDATE DVPAYEES SET STATUS = 'PRINTED', CHECKNUM = ? WHERE ") + sameName
-                              + QStringLiteral(" AND LINENUM = (SELECT FIRST 1 DVPAYEES.LINENUM FROM DVPAYEES WHERE ")
-                              + sameName + QStringLiteral(" AND ") + unpaidLine
-                              + QStringLiteral(" ORDER BY DVPAYEES.LINENUM)"),
-                          {number, c.dvNum, core::trimmed(c.payee), c.dvNum, core::trimmed(c.payee)}) == 0) {
-        refuseIssue(tr, c.dvNum, QStringLiteral("SELECT FIRST 1 CHECKNUM FROM DVPAYEES WHERE ") + sameName,
-                    {c.dvNum, core::trimmed(c.payee)});
-    }
+    markPayeeLinePaid(tr, c.dvNum, core::trimmed(c.payee), c.payeeLine, number,
+                      [&](const QString &paidBy) { return fb::Error(alreadyPaidMessage(c.dvNum, paidBy)); });
 
     // 5. The voucher is paid: by this check when it has no payee lines or when the check pays the
     //    voucher's own payee; when it pays one of several payees, once no payee line waits any more.

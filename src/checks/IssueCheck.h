@@ -3,8 +3,9 @@
 #include "fb/Value.h"
 #include <QString>
 #include <QStringList>
+#include <functional>
 
-namespace fb { class Transaction; }
+namespace fb { class Error; class Transaction; }
 
 namespace checks {
 
@@ -33,6 +34,17 @@ QString alreadyPaidMessage(const QString &dvNum, const QString &checkNum);
 // check and is not "PRINTED" (a row "PRINTED" without a check number was paid by an ADA, or is a
 // voucher whose payee lines are all paid).
 QString unpaidCondition(const QString &table);
+
+// Marks one payee line of voucher dvNum paid, in the caller's transaction: STATUS "PRINTED" and
+// CHECKNUM checkNum (the paying check's number; empty for an ADA). The line is `line` when given
+// (above 0, as the queue row named it), otherwise the first unpaid line of this payee (names
+// compared trimmed, in any letter case): two lines for one person are two payments, and one payment
+// marks one of them. Returns the line marked, or 0 when there is no such line (nothing to mark). A
+// line that is paid already (the named line, or every line of this payee) throws refusal(the number
+// of the check that paid it, empty when an ADA did); the update carries the unpaid condition, so
+// that of two workstations paying the line at once only one succeeds.
+int markPayeeLinePaid(fb::Transaction &tr, const QString &dvNum, const QString &payee, int line,
+                      const QString &checkNum, const std::function<fb::Error(const QString &paidBy)> &refusal);
 
 // True when CHECKS already has a row with this number.
 bool checkNumberUsed(fb::Transaction &tr, const QString &checkNum);

@@ -96,8 +96,34 @@ TfrmADA::~TfrmADA() = default;
 void TfrmADA::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous() && m_pages->current() == m_ui->tsSelect)
+    if (event->spontaneous())
+        return;
+    limitToColumns();
+    if (m_pages->current() == m_ui->tsSelect)
         tsSelectShow();
+}
+
+void TfrmADA::limitToColumns()
+{
+    ui::runTransaction(this, m_tr, [&] { m_columns = textColumnLengths(m_tr, QStringLiteral("ADA")); });
+    // Typed fields take no more than the ADA stores; what fills them from other tables fits.
+    const QList<std::pair<QLineEdit *, const char *>> limited{{m_ui->edtADANum, "ADANUM"},
+                                                              {m_ui->edtVoucherNum, "DVNUM"},
+                                                              {m_ui->edtRespCenter, "RESPCENTER"},
+                                                              {m_ui->edtRemarks, "REMARKS"}};
+    for (const auto &[field, column] : limited)
+        if (const int length = m_columns.value(QLatin1String(column)); length > 0)
+            field->setMaxLength(length);
+}
+
+QList<StoredText> TfrmADA::unlimitedTexts() const
+{
+    // The signatories come from the settings the check window writes, which may be longer.
+    return {{QStringLiteral("Payee"), m_ui->edtPayee->text(), QStringLiteral("PAYEE")},
+            {QStringLiteral("Signature 1"), m_ui->edtSig1->text(), QStringLiteral("SIG1")},
+            {QStringLiteral("Position of Signature 1"), m_ui->edtSig1Pos->text(), QStringLiteral("SIG1POS")},
+            {QStringLiteral("Signature 2"), m_ui->edtSig2->text(), QStringLiteral("SIG2")},
+            {QStringLiteral("Position of Signature 2"), m_ui->edtSig2Pos->text(), QStringLiteral("SIG2POS")}};
 }
 
 void TfrmADA::tsSelectShow()
@@ -112,6 +138,7 @@ void TfrmADA::openVoucher(int row)
 {
     const QueueRow voucher = m_lists->queueRow(row);
     btnNewClick();
+    m_queueLine = {voucher.dvNum, voucher.lineNum};
     m_ui->edtPayee->setText(voucher.payee);
     m_ui->edtAmount->setValue(voucher.amount.value_or(core::Money()));
     ui::setStoredText(m_ui->edtVoucherNum, voucher.dvNum);
@@ -163,6 +190,8 @@ void TfrmADA::newAdaReset()
     m_ui->dtpADADate->setDate(QDate::currentDate());
     m_ui->lblWords->clear();
     m_ui->lblStatus->clear();
+    m_proposedVoucher.clear();
+    m_queueLine = {};
     setRecordEditable(true);
     m_shownCancelled = false;
     updateCancelButton();
@@ -184,13 +213,22 @@ void TfrmADA::btnBankAccountClick()
         return;
     m_ui->lblBank->setText(account->bankCode);
     m_ui->lblAcctNum->setText(account->acctNum);
-    // A voucher number already there (taken from the queue) stays: replacing it would leave the
-    // voucher unpaid, and payable again.
-    if (!core::trimmed(m_ui->edtVoucherNum->text()).isEmpty())
+    // A voucher number already there (taken from the queue, or typed) stays: replacing it would
+    // leave the voucher unpaid, and payable again. Only the prefix proposed for the account chosen
+    // before gives way to this account's.
+    const QString voucher = core::trimmed(m_ui->edtVoucherNum->text());
+    if (!voucher.isEmpty() && voucher != m_proposedVoucher)
         return;
+    proposeVoucherPrefix(account->bankCode, account->acctNum);
+}
+
+void TfrmADA::proposeVoucherPrefix(const QString &bank, const QString &acct)
+{
     QString fund;
-    if (ui::runTransaction(this, m_tr, [&] { fund = accountFundCode(m_tr, account->bankCode, account->acctNum); }))
-        m_ui->edtVoucherNum->setText(voucherPrefix(fund, QDate::currentDate()));
+    if (!ui::runTransaction(this, m_tr, [&] { fund = accountFundCode(m_tr, bank, acct); }))
+        return;
+    m_proposedVoucher = voucherPrefix(fund, QDate::currentDate());
+    m_ui->edtVoucherNum->setText(m_proposedVoucher);
 }
 
 void TfrmADA::btnAddNewClick()
@@ -200,9 +238,7 @@ void TfrmADA::btnAddNewClick()
     btnNewClick();
     m_ui->lblBank->setText(bank);
     m_ui->lblAcctNum->setText(acct);
-    QString fund;
-    if (ui::runTransaction(this, m_tr, [&] { fund = accountFundCode(m_tr, bank, acct); }))
-        m_ui->edtVoucherNum->setText(voucherPrefix(fund, QDate::currentDate()));
+    proposeVoucherPrefix(bank, acct);
 }
 
 void TfrmADA::btnPayeeClick()
@@ -238,6 +274,9 @@ AdaEntry TfrmADA::pageEntry() const
     a.dvNum = m_ui->edtVoucherNum->text();
     a.respCenter = m_ui->edtRespCenter->text();
     a.remarks = m_ui->edtRemarks->text();
+    // The payee line of the queue row, while the ADA still pays that row's voucher.
+    if (m_mode == kAdd && !m_queueLine.first.isEmpty() && a.dvNum == m_queueLine.first)
+        a.payeeLine = m_queueLine.second;
     return a;
 }
 
@@ -248,7 +287,9 @@ void TfrmADA::btnPrintADAClick()
             return;
         m_ui->edtADANum->setText(core::trimmed(m_ui->edtADANum->text()));
         AdaEntry entry = pageEntry();
-        const QString failure = adaValidationFailure(entry);
+        QString failure = adaValidationFailure(entry);
+        if (failure.isEmpty())
+            failure = tooLongForColumns(unlimitedTexts(), m_columns);
         if (!failure.isEmpty()) {
             ui::MessageBox::error(this, failure);
             return;
@@ -260,15 +301,20 @@ void TfrmADA::btnPrintADAClick()
             ui::MessageBox::error(this, kCheckNumberUsed);
             return;
         }
-        const bool saved = ui::runTransaction(this, m_tr, [&] { saveAda(m_tr, entry); });
+        // The form shows the ADA as stored, read back in the transaction that stores it.
+        std::optional<StoredAda> stored;
+        const bool saved = ui::runTransaction(this, m_tr, [&] {
+            saveAda(m_tr, entry);
+            stored = loadAda(m_tr, entry.adaNum);
+        });
         // A number drawn from the sequence is not given back: it stays for the next attempt.
         m_ui->edtADANum->setText(entry.adaNum);
-        if (!saved)
+        if (!saved || !stored)
             return;
         m_mode = kUpdate;
         setRecordEditable(false);
         updateCancelButton();
-        previewAdaForm(this, m_ui->edtADANum->text(), m_ui->edtAmount->value());
+        previewAdaForm(this, stored->adaNum, stored->amount);
         return;
     }
     // A reprint prints the ADA as stored now: another workstation may have cancelled it.

@@ -1,5 +1,6 @@
 #pragma once
 #include "checks/AdaIssue.h"
+#include "checks/CheckWriterData.h"
 #include "fb/Transaction.h"
 #include <QWidget>
 #include <memory>
@@ -31,6 +32,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The entry fields take no more than the ADA's columns hold.
+    void limitToColumns();
     // Selection page.
     void tsSelectShow();
     void openVoucher(int queueRow);
@@ -41,6 +44,8 @@ private:
     void btnNewClick();
     void newAdaReset();
     void btnBankAccountClick();
+    // Puts the account's voucher number prefix into "Voucher No.".
+    void proposeVoucherPrefix(const QString &bank, const QString &acct);
     void btnAddNewClick();
     void btnPayeeClick();
     void btnRespCenterClick();
@@ -67,6 +72,14 @@ private:
     QPushButton *m_btnCancel;
     bool m_mayCancel = false;      // read when the selection page shows
     bool m_shownCancelled = false; // the stored ADA shown is cancelled
+    // The voucher number prefix last proposed for the chosen account; while the field holds just
+    // that, choosing another account proposes that account's prefix instead.
+    QString m_proposedVoucher;
+    // The voucher number and payee line of the queue row the new ADA was started from.
+    std::pair<QString, int> m_queueLine;
+    QHash<QString, int> m_columns; // what the text columns of ADA hold, read when shown
+    // The texts that take any length and are refused, saying so, when longer than the ADA holds.
+    QList<StoredText> unlimitedTexts() const;
 };
 
 } // namespace checks

@@ -162,8 +162,20 @@ void TfrmCheckWriter::showEvent(QShowEvent *event)
 void TfrmCheckWriter::FormShow()
 {
     bool hide = false;
-    ui::runTransaction(this, m_tr, [&] { hide = cfg::read(m_tr, QLatin1String(cfg::kCheckWriterNew)) == QLatin1String("HIDE"); });
+    ui::runTransaction(this, m_tr, [&] {
+        hide = cfg::read(m_tr, QLatin1String(cfg::kCheckWriterNew)) == QLatin1String("HIDE");
+        m_columns = textColumnLengths(m_tr, QStringLiteral("CHECKS"));
+    });
     m_actNew->setVisible(!hide);
+    // Typed fields take no more than the check stores; what fills them from other tables fits.
+    const QList<std::pair<QLineEdit *, const char *>> limited{
+        {m_ui->edtCheckNo, "CHECKNUM"}, {m_ui->edtDVNum, "DVNUM"},     {m_ui->edtRespCenter, "RESPCENTER"},
+        {m_ui->edtAcctCode, "ACCTCODE"}, {m_ui->edtOBRNum, "OBRNUM"},  {m_ui->edtTIN, "TIN"},
+        {m_ui->edtSig1, "SIG1"},         {m_ui->edtSig1Pos, "SIG1POS"}, {m_ui->edtSig2, "SIG2"},
+        {m_ui->edtSig2Pos, "SIG2POS"},   {m_ui->edtRemarks, "REMARKS2"}};
+    for (const auto &[field, column] : limited)
+        if (const int length = m_columns.value(QLatin1String(column)); length > 0)
+            field->setMaxLength(length);
     if (m_pages->current() == m_ui->tsSelect)
         tsSelectShow();
 }
@@ -288,6 +300,7 @@ void TfrmCheckWriter::newCheckReset()
     m_lastNumberRead.clear();
     m_opened = {};
     m_queueLine = {};
+    m_proposedVoucher.clear();
 
     for (QLineEdit *e : {m_ui->edtCheckNo, m_ui->edtPayee, m_ui->edtDVNum, m_ui->edtParticulars, m_ui->edtRespCenter,
                          m_ui->edtAcctCode, m_ui->edtRemarks, m_ui->edtOBRNum})
@@ -350,7 +363,10 @@ void TfrmCheckWriter::btnBankAccountClick()
     m_ui->lblBank->setText(account->bankCode);
     m_ui->lblAcctNum->setText(account->acctNum);
     m_ui->edtCheckNo->setText(drawNumber(m_ui->lblAcctNum->text()));
-    proposeForAccount(core::trimmed(m_ui->edtDVNum->text()).isEmpty());
+    // An empty voucher number, or only the prefix proposed for the account chosen before, becomes
+    // this account's prefix; a voucher number the user typed or took from the queue stays.
+    const QString voucher = core::trimmed(m_ui->edtDVNum->text());
+    proposeForAccount(voucher.isEmpty() || voucher == m_proposedVoucher);
 }
 
 QString TfrmCheckWriter::drawNumber(const QString &acctNum)
@@ -375,8 +391,10 @@ void TfrmCheckWriter::proposeForAccount(bool replaceVoucherNumber)
             fund = accountFundCode(m_tr, bank, acct);
         signatories = accountSignatories(m_tr, acct);
     });
-    if (replaceVoucherNumber)
-        m_ui->edtDVNum->setText(voucherPrefix(fund, QDate::currentDate()));
+    if (replaceVoucherNumber) {
+        m_proposedVoucher = voucherPrefix(fund, QDate::currentDate());
+        m_ui->edtDVNum->setText(m_proposedVoucher);
+    }
     updateWords();
     if (signatories.size() > 0) {
         m_ui->edtSig1->setText(signatories[0].name);
@@ -516,11 +534,19 @@ CheckEntry TfrmCheckWriter::pageEntry() const
     return c;
 }
 
+QList<StoredText> TfrmCheckWriter::unlimitedTexts() const
+{
+    return {{QStringLiteral("Payee"), m_ui->edtPayee->text(), QStringLiteral("PAYEE")},
+            {QStringLiteral("Particulars"), m_ui->edtParticulars->text(), QStringLiteral("REMARKS")}};
+}
+
 // ---------------------------------------------------------------- print actions, stored checks
 
 bool TfrmCheckWriter::validate(const CheckEntry &entry)
 {
-    const QString failure = validationFailure(entry);
+    QString failure = validationFailure(entry);
+    if (failure.isEmpty())
+        failure = tooLongForColumns(unlimitedTexts(), m_columns);
     if (!failure.isEmpty()) {
         ui::MessageBox::error(this, failure);
         return false;
@@ -558,6 +584,11 @@ void TfrmCheckWriter::printAction(PrintOutput output)
         m_mode = kUpdate;
         lockStoredCheck();
     } else {
+        // A check cancelled or changed since it was shown, or with corrections not saved, is
+        // refused before its format is written.
+        const CheckEntry onScreen = pageEntry();
+        if (!ui::runTransaction(this, m_tr, [&] { refuseChangedCheck(m_tr, m_opened, onScreen); }))
+            return;
         const QString format = m_ui->chkFormat->isChecked() ? m_ui->lblFormatCode->text() : QString();
         ui::runTransaction(this, m_tr, [&] { storeFormatCode(m_tr, m_opened.checkNum, format); });
     }
@@ -577,6 +608,7 @@ bool TfrmCheckWriter::printCheckOutput(PrintOutput output)
     request.words = m_ui->lblWords->text();
     request.accountLabel = m_ui->lblAcctNum->text();
     request.header1 = data::Settings::read(settings::kHeader1);
+    request.shown = m_opened;
     const bool preview = m_ui->chkPreview->isChecked();
     return output == PrintOutput::Check ? printCheck(this, m_tr, request, preview)
                                         : printDuplicate(this, m_tr, request, preview);
@@ -696,6 +728,10 @@ void TfrmCheckWriter::btnSaveClick()
     if (!MoneyEdit::checkAll(this, amountFields()))
         return;
     const CheckEntry entry = pageEntry();
+    if (const QString failure = tooLongForColumns(unlimitedTexts(), m_columns); !failure.isEmpty()) {
+        ui::MessageBox::error(this, failure);
+        return;
+    }
     if (ui::runTransaction(this, m_tr, [&] { saveCorrections(m_tr, m_opened, entry); }))
         tsSelectShow();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "checks/CheckRecord.h"
+#include "checks/CheckWriterData.h"
 #include "fb/Transaction.h"
 #include <QWidget>
 #include <memory>
@@ -114,6 +115,14 @@ private:
     StoredCheck m_opened;   // the stored check on the record page, as read
     // The voucher number and payee line of the queue row the new check was started from.
     std::pair<QString, int> m_queueLine;
+    // The voucher number prefix last proposed for the chosen account; while the field holds just
+    // that, choosing another account proposes that account's prefix instead.
+    QString m_proposedVoucher;
+    // What the text columns of CHECKS hold, read when the window shows.
+    QHash<QString, int> m_columns;
+    // The payee and the particulars, each with its caption and column: they take any length and
+    // are refused, saying so, when longer than the check holds.
+    QList<StoredText> unlimitedTexts() const;
 };
 
 } // namespace checks

@@ -4,6 +4,7 @@
 #include "fb/Transaction.h"
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace checks {
 
@@ -35,51 +36,56 @@ QList<QueueRow> loadVoucherQueue(fb::Transaction &tr)
         "WHERE L.DVNUM = TRIM(D.DVNUM) AND COALESCE(TRIM(L.CHECKNUM), '') = ''))) "
         "AND (D.CHECKNUM IS NULL OR D.CHECKNUM = '')");
 
-    // Allotment classes of the obligation requests of the ready vouchers, in one read: the first
-    // non-empty class of a request in the table's own order (record position). OBRD carries no
-    // index, so a look-up per voucher would scan the whole table once for every voucher.
-    QHash<QString, QString> allotment;
-    {
-        fb::Query q(tr, QStringLiteral(
-            "SELECT O.OBRNUM, O.ALLOTMENTCLASS FROM OBRD O "
-            "JOIN (SELECT DISTINCT D.OBRNUM FROM DV D "
-            "      WHERE ") + listed + QStringLiteral(") R ON O.OBRNUM = R.OBRNUM "
-            "WHERE O.ALLOTMENTCLASS > '' ORDER BY O.RDB$DB_KEY"),
-            {status});
-        while (q.next()) {
-            const QString obrNum = q[0].toString();
-            if (!allotment.contains(obrNum))
-                allotment.insert(obrNum, q[1].toString());
-        }
-    }
-
     // The vouchers and all their payee lines in one statement: a voucher without lines comes once
-    // with null line columns, one with lines once per line, in line order.
+    // with null line columns, one with lines once per line. Ordered by the voucher number alone,
+    // the server walks the voucher table's key instead of sorting every wide row; a voucher's
+    // rows come together and its lines are put in line order here (a line number is unique
+    // within its voucher). The allotment class is the first non-empty class of the voucher's
+    // obligation request in the table's own order (record position), found through the index
+    // on OBRD.OBRNUM. Texts are trimmed by the server as well as here: the blanks that pad a
+    // fixed-width column are not sent over the network.
     fb::Query q(tr, QStringLiteral(
-        "SELECT D.DVNUM, D.DVDATE, D.PAYEE, D.PARTICULARS, D.RESPCENTER, D.OBRNUM, "
-        "D.AMOUNT - D.TRANSTAXAMT - D.INCOMETAXAMT - D.RECOUP - D.RETENTION - D.BUSINESSTAX "
-        "  - D.OTHERS AS NETAMOUNT, "
-        "P.LINENUM, P.NAME, P.AMOUNT AS LINEAMOUNT, P.CHECKNUM AS LINECHECKNUM "
+        "SELECT D.DVNUM, D.DVDATE, "
+        "IIF(P.LINENUM IS NULL, TRIM(D.PAYEE), TRIM(P.NAME)), "
+        "TRIM(D.PARTICULARS), TRIM(D.RESPCENTER), "
+        "(SELECT FIRST 1 TRIM(O.ALLOTMENTCLASS) FROM OBRD O "
+        " WHERE O.OBRNUM = D.OBRNUM AND O.ALLOTMENTCLASS > '' ORDER BY O.RDB$DB_KEY), "
+        "IIF(P.LINENUM IS NULL, D.AMOUNT - D.TRANSTAXAMT - D.INCOMETAXAMT - D.RECOUP - D.RETENTION "
+        "  - D.BUSINESSTAX - D.OTHERS, P.AMOUNT), "
+        "P.LINENUM, P.CHECKNUM "
         "FROM DV D LEFT JOIN DVPAYEES P ON P.DVNUM = TRIM(D.DVNUM) "
-        "WHERE ") + listed + QStringLiteral(" ORDER BY D.DVNUM, P.LINENUM"),
+        "WHERE ") + listed + QStringLiteral(" ORDER BY D.DVNUM"),
         {status});
 
     QList<QueueRow> rows;
+    QString voucherKey;          // the stored number of the voucher whose rows are being read
+    qsizetype voucherStart = 0;  // its first row in `rows`
+    const auto putLinesInOrder = [&] {
+        std::stable_sort(rows.begin() + voucherStart, rows.end(),
+                         [](const QueueRow &a, const QueueRow &b) { return a.lineNum < b.lineNum; });
+    };
     while (q.next()) {
+        const QString key = q[0].rawText();
+        if (key != voucherKey) {
+            putLinesInOrder();
+            voucherKey = key;
+            voucherStart = rows.size();
+        }
         const bool hasLines = !q[7].isNull();
-        if (hasLines && !q[10].toString().isEmpty())
+        if (hasLines && !q[8].toString().isEmpty())
             continue;   // this payee has been paid
         QueueRow r;
         r.dvNum = q[0].toString();
         r.dvDate = q[1].toDate();
-        r.payee = hasLines ? q[8].toString() : q[2].toString();
+        r.payee = q[2].toString();
         r.remarks = q[3].toString();
         r.respCenter = q[4].toString();
-        r.allotmentClass = allotment.value(q[5].toString());
-        r.amount = optionalMoney(hasLines ? q[9] : q[6]);
+        r.allotmentClass = q[5].toString();
+        r.amount = optionalMoney(q[6]);
         r.lineNum = hasLines ? int(q[7].toInt64()) : 0;
-        rows.append(r);
+        rows.append(std::move(r));
     }
+    putLinesInOrder();
     return rows;
 }
 

@@ -33,7 +33,7 @@ QString readyStatus(fb::Transaction &tr);
 // - a voucher with payee lines gives one row per line without a check number, in line order, with
 //   the line's name and amount.
 // The allotment class is the first non-empty OBRD.ALLOTMENTCLASS of the voucher's OBRNUM.
-// Payee lines and allotment classes are read for all vouchers at once, not voucher by voucher.
+// The vouchers, their payee lines and allotment classes are read in one statement.
 QList<QueueRow> loadVoucherQueue(fb::Transaction &tr);
 
 // Whether text contains the typed search text, ignoring case. The typed text is matched as the

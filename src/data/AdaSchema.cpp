@@ -29,4 +29,20 @@ QStringList adaSchemaStatements()
                            "AND NOT ROLEMAP CONTAINING 'Report of ADA Issued'")};
 }
 
+QString adaPayeeLineColumn()
+{
+    return QStringLiteral("PAYEELINE INTEGER");
+}
+
+QStringList adaPayeeLineStatements()
+{
+    return {QStringLiteral("EXECUTE BLOCK AS BEGIN "
+                           "IF (EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'ADA') "
+                           "AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'ADA' "
+                           "AND RDB$FIELD_NAME = 'PAYEELINE')) THEN "
+                           "EXECUTE STATEMENT 'ALTER TABLE ADA ADD %1'; "
+                           "END")
+                .arg(adaPayeeLineColumn())};
+}
+
 } // namespace data

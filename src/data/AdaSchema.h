@@ -18,6 +18,13 @@ QStringList adaSchemaStatements();
 // database that only the report viewer had opened) has them too.
 QString adaAddedColumns();
 
+// What the project's schema step for the payee line of an ADA adds: the column PAYEELINE of table
+// ADA, the voucher's payee line (DVPAYEES.LINENUM) that the ADA paid, so that cancelling the ADA
+// frees exactly that line; added only where the table is and lacks it (null for the ADAs before).
+QStringList adaPayeeLineStatements();
+// Its definition ("PAYEELINE INTEGER"), which the program's own creation of table ADA includes.
+QString adaPayeeLineColumn();
+
 // The longest cancellation reason the table holds.
 inline constexpr int kAdaCancelReasonLength = 200;
 

@@ -157,21 +157,62 @@ bool storable(const QString &password)
     return !enc.hasError() && bytes.size() <= kMaxPasswordBytes;
 }
 
+bool secretsTableExists(fb::Transaction &tr)
+{
+    QList<fb::Value> row;
+    return fb::selectOne(tr, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"),
+                         {QString::fromLatin1(kSecretsTable)}, row);
+}
+
+QString moveToSecretsStatement()
+{
+    // The row of the administrator password goes over whole (either form), replacing an older one
+    // there, and leaves CONFIG.
+    return QStringLiteral(
+        "EXECUTE BLOCK AS\n"
+        "DECLARE V VARCHAR(1024);\n"
+        "BEGIN\n"
+        "  FOR SELECT PARAMVALUE FROM CONFIG WHERE PARAMNAME = '%1' INTO :V DO\n"
+        "  BEGIN\n"
+        "    UPDATE OR INSERT INTO %2 (PARAMNAME, PARAMVALUE) VALUES ('%1', :V) MATCHING (PARAMNAME);\n"
+        "    DELETE FROM CONFIG WHERE PARAMNAME = '%1';\n"
+        "  END\n"
+        "END").arg(QLatin1String(config::kBackupHashXe4), QLatin1String(kSecretsTable));
+}
+
 void store(fb::Transaction &tr, const QString &password, const QByteArray &key)
 {
-    // A secure database gets the authenticated form; an open one keeps the form other programs
-    // of the office read.
-    const QString value = secure::isSecure(tr) ? encryptAuthenticated(password, key) : encrypt(password, key);
+    // A secure database gets the authenticated form, kept where only the treasurer's role reads it;
+    // an open one keeps the form and the place other programs of the office read.
+    const QString name = QString::fromLatin1(config::kBackupHashXe4);
+    const bool secureMode = secure::isSecure(tr);
+    const QString value = secureMode ? encryptAuthenticated(password, key) : encrypt(password, key);
     if (value.isEmpty() && !password.isEmpty())
         throw fb::Error(QStringLiteral("The administrator password could not be enciphered."));
-    config::write(tr, QString::fromLatin1(config::kBackupHashXe4), value);
+    const bool secrets = secretsTableExists(tr);
+    if (secureMode && secrets) {
+        tr.execute(QStringLiteral("UPDATE OR INSERT INTO %1 (PARAMNAME, PARAMVALUE) VALUES (?, ?) MATCHING (PARAMNAME)")
+                       .arg(QLatin1String(kSecretsTable)), {name, value});
+        tr.execute(QStringLiteral("DELETE FROM CONFIG WHERE PARAMNAME = ?"), {name});
+        return;
+    }
+    config::write(tr, name, value);
+    if (secrets)   // one place only: an older copy there would be read first
+        tr.execute(QStringLiteral("DELETE FROM %1 WHERE PARAMNAME = ?").arg(QLatin1String(kSecretsTable)), {name});
 }
 
 std::optional<QString> read(fb::Transaction &tr, const QByteArray &key)
 {
+    const QString name = QString::fromLatin1(config::kBackupHashXe4);
     QList<fb::Value> row;
-    if (!fb::selectOne(tr, QStringLiteral("SELECT PARAMVALUE FROM CONFIG WHERE PARAMNAME = ?"),
-                       {QString::fromLatin1(config::kBackupHashXe4)}, row))
+    // Where the table exists it is read first; an account without the right to it is refused here
+    // (the server's "no permission"), never handed the older copy.
+    bool found = secretsTableExists(tr)
+        && fb::selectOne(tr, QStringLiteral("SELECT PARAMVALUE FROM %1 WHERE PARAMNAME = ?").arg(QLatin1String(kSecretsTable)),
+                         {name}, row);
+    if (!found)
+        found = fb::selectOne(tr, QStringLiteral("SELECT PARAMVALUE FROM CONFIG WHERE PARAMNAME = ?"), {name}, row);
+    if (!found)
         return std::nullopt;
     // The untrimmed text: leading cipher bytes may be blanks too.
     const QString stored = row.at(0).rawText();

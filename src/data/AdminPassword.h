@@ -7,7 +7,7 @@ namespace fb { class Transaction; }
 
 namespace data {
 
-// The server administrator's password kept in CONFIG ("BACKUPHASHXE4") so that backup and restore
+// The server administrator's password kept as "BACKUPHASHXE4" so that backup and restore
 // can open the server's services. Stored form: the password as WIN1252 bytes (at most 512),
 // zero-padded to a multiple of 16, encrypted block by block with AES-256 in ECB mode, stored one
 // character per byte. The 32-byte key is the installation setting BACKUPKEY (Settings::backupKey()).
@@ -33,12 +33,22 @@ std::optional<QString> decryptAuthenticated(const QString &stored, const QByteAr
 // True when the password can be stored: every character has a WIN1252 byte, at most 512 bytes.
 bool storable(const QString &password);
 
-// Writes the stored form into CONFIG (update, else insert) in the caller's transaction: the
-// authenticated form on a secure database, the form above on an open one (so the older form is
-// rewritten at the next store once the database is secure).
+// Where a secure database keeps the stored password: a table of its own that only the treasurer's
+// role (and the owner) may read, made by a schema step on every database. An open database keeps
+// the row in CONFIG, where the other programs of the office read it.
+inline constexpr const char *kSecretsTable = "ADMINSECRETS";
+bool secretsTableExists(fb::Transaction &tr);
+// The statement that moves the CONFIG row into that table (run when a database becomes secure and
+// at each of its administrator's logins; nothing when there is no such row).
+QString moveToSecretsStatement();
+
+// Writes the stored form in the caller's transaction (update, else insert): on a secure database
+// the authenticated form into ADMINSECRETS, the CONFIG row removed; on an open one the form above
+// into CONFIG (so the older form is rewritten at the next store once the database is secure).
 void store(fb::Transaction &tr, const QString &password, const QByteArray &key);
-// Reads the stored password from CONFIG, in either form; nothing when there is no row. An
-// authenticated value that does not verify throws fb::Error.
+// Reads the stored password, in either form, from ADMINSECRETS when it holds the row, else from
+// CONFIG; nothing when there is no row. An authenticated value that does not verify, and an account
+// without the right to read ADMINSECRETS, throw fb::Error.
 std::optional<QString> read(fb::Transaction &tr, const QByteArray &key);
 
 } // namespace AdminPassword

@@ -145,6 +145,49 @@ const QList<AuditedTable> &auditedTables()
         // Stored programs: the name and the build, never the bytes.
         t.append({QStringLiteral("PROGRAMS"), {text("NAME"), other("FILEDATE")}, {QStringLiteral("NAME")}, {}});
         t.append({QStringLiteral("FILES"), {text("FILENAME"), text("FILEPATH")}, {QStringLiteral("FILENAME")}, {}});
+        // The stored administrator password of a secure database: every value masked.
+        t.append({QStringLiteral("ADMINSECRETS"), {text("PARAMNAME"), longText("PARAMVALUE")},
+                  {QStringLiteral("PARAMNAME")}, {}, false, QStringLiteral("TRUE")});
+        // The bank reconciliation. Its claims and locks only say who has the window open: not kept.
+        const QStringList account = {QStringLiteral("BANKCODE"), QStringLiteral("ACCTNUM")};
+        t.append({QStringLiteral("RECONSTATEMENTS"),
+                  {other("STMTID"), text("BANKCODE"), text("ACCTNUM"), other("FIRSTDATE"), other("LASTDATE"),
+                   other("OPENBAL"), other("CLOSEBAL"), text("SOURCEFILE"), text("SHA256"), text("IMPORTEDBY"),
+                   other("IMPORTEDAT")},
+                  {QStringLiteral("STMTID")}, {}});
+        t.append({QStringLiteral("RECONLINES"),
+                  {other("LINEID"), other("STMTID"), other("LINENUM"), text("BANKCODE"), text("ACCTNUM"),
+                   other("BANKDATE"), text("REFERENCE"), text("DESCRIPTION"), other("DEBIT"), other("CREDIT"),
+                   other("RUNBAL"), text("LINEKEY"), text("MEMOKIND"), other("MATCHID")},
+                  {QStringLiteral("LINEID")}, {}});
+        t.append({QStringLiteral("RECONMATCHES"),
+                  {other("MATCHID"), text("BANKCODE"), text("ACCTNUM"), text("METHOD"), text("RULENAME"),
+                   other("SCORE"), other("AMOUNT"), text("MATCHEDBY"), other("MATCHEDAT")},
+                  {QStringLiteral("MATCHID")}, {}});
+        // A matched check: its number is the item's key, so the check's history shows it.
+        AuditedTable items{QStringLiteral("RECONITEMS"),
+                           {text("BANKCODE"), text("ACCTNUM"), text("ITEMKIND"), text("ITEMKEY"), other("MATCHID"),
+                            other("BOOKDATE"), other("AMOUNT")},
+                           account + QStringList{QStringLiteral("ITEMKIND"), QStringLiteral("ITEMKEY")},
+                           QStringLiteral("ITEMKEY")};
+        items.checkWhen = QStringLiteral("R.ITEMKIND = 'CHK'");
+        t.append(items);
+        t.append({QStringLiteral("RECONCERTS"),
+                  {text("BANKCODE"), text("ACCTNUM"), other("YY"), other("MM"), other("REVISION"), text("CERTIFIEDBY"),
+                   other("CERTIFIEDAT"), other("BOOKBAL"), other("ADAS"), other("BANKBAL"), other("ADJBOOK"),
+                   other("ADJBANK"), text("REASON")},
+                  account + QStringList{QStringLiteral("YY"), QStringLiteral("MM"), QStringLiteral("REVISION")}, {}});
+        t.append({QStringLiteral("RECONSETTINGS"),
+                  {text("BANKCODE"), text("ACCTNUM"), longText("MAPPING"), other("DAYSBEFORE"), other("DAYSAFTER"),
+                   other("STALEDAYS")},
+                  account, {}});
+        t.append({QStringLiteral("RECONMEMORULES"),
+                  {text("BANKCODE"), text("ACCTNUM"), other("RULENUM"), text("KIND"), text("PATTERN")},
+                  account + QStringList{QStringLiteral("RULENUM")}, {}});
+        t.append({QStringLiteral("RECONLOG"),
+                  {other("LOGID"), text("BANKCODE"), text("ACCTNUM"), other("LOGTIME"), text("USERID"), text("ACTION"),
+                   other("MATCHID"), longText("DETAILS"), text("REASON")},
+                  {QStringLiteral("LOGID")}, {}});
         return t;
     }();
     return tables;
@@ -157,9 +200,16 @@ QStringList auditTriggerStatements(const AuditedTable &table)
     // neither stop the audit trail nor the step. Key columns are always there.
     const auto quoted = [](QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); };
     const QString trigger = QStringLiteral("AUDIT_") + table.name;
-    const QString check = table.checkColumn.isEmpty()
-        ? QStringLiteral("NULL")
-        : QStringLiteral("COALESCE(NULLIF(TRIM(NEW.%1), ''), NULLIF(TRIM(OLD.%1), ''))").arg(table.checkColumn);
+    QString check = QStringLiteral("NULL");
+    if (!table.checkColumn.isEmpty() && table.checkWhen.isEmpty()) {
+        check = QStringLiteral("COALESCE(NULLIF(TRIM(NEW.%1), ''), NULLIF(TRIM(OLD.%1), ''))").arg(table.checkColumn);
+    } else if (!table.checkColumn.isEmpty()) {
+        QString onNew = table.checkWhen, onOld = table.checkWhen;
+        onNew.replace(QStringLiteral("R."), QStringLiteral("NEW."));
+        onOld.replace(QStringLiteral("R."), QStringLiteral("OLD."));
+        check = QStringLiteral("COALESCE(IIF(%2, NULLIF(TRIM(NEW.%1), ''), NULL), IIF(%3, NULLIF(TRIM(OLD.%1), ''), NULL))")
+                    .arg(table.checkColumn, onNew, onOld);
+    }
     const QString head = QStringLiteral(
         "CREATE OR ALTER TRIGGER %1 FOR %2 ACTIVE AFTER %3 POSITION 32000 AS\n"
         "DECLARE O VARCHAR(32000) = '';\n"
@@ -200,6 +250,54 @@ QStringList auditTriggerStatements(const AuditedTable &table)
                             "  EXECUTE STATEMENT 'GRANT INSERT ON AUDITLOG TO TRIGGER %2';\n"
                             "END").arg(quoted(tail), trigger);
     return {block};
+}
+
+QStringList auditTriggersAgain()
+{
+    QStringList s;
+    for (const AuditedTable &table : auditedTables())
+        s << auditTriggerStatements(table);
+    return s;
+}
+
+QStringList staleAuditTriggers(fb::Transaction &tr)
+{
+    QStringList stale;
+    for (const AuditedTable &table : auditedTables()) {
+        QList<fb::Value> row;
+        if (!fb::selectOne(tr, QStringLiteral("SELECT RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?"),
+                           {QStringLiteral("AUDIT_") + table.name}, row))
+            continue;   // no trail on this table (yet): the trail's own step makes it
+        const QString source = row.at(0).toString();
+        fb::Query q(tr, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ?"),
+                    {table.name});
+        QStringList present;
+        while (q.next())
+            present << q[0].toString();
+        for (const auto &column : table.columns) {
+            if (present.contains(column.name)
+                && !source.contains(QStringLiteral("OLD.%1 IS DISTINCT FROM NEW.%1").arg(column.name))) {
+                stale << table.name;
+                break;
+            }
+        }
+    }
+    return stale;
+}
+
+int refreshAuditTriggers(fb::Database &db)
+{
+    fb::Transaction tr(db);
+    tr.start();
+    const QStringList stale = staleAuditTriggers(tr);
+    for (const AuditedTable &table : auditedTables()) {
+        if (stale.contains(table.name)) {
+            for (const QString &sql : auditTriggerStatements(table))
+                tr.execute(sql);
+        }
+    }
+    tr.commit();
+    return int(stale.size());
 }
 
 QStringList auditSchemaStatements()
@@ -288,8 +386,7 @@ QStringList auditSchemaStatements()
     s << QStringLiteral("GRANT SELECT ON AUDITLOG TO TRIGGER AUDITCHAIN_STAMP");
     s << QStringLiteral("GRANT SELECT ON AUDITCHAIN TO TRIGGER AUDITCHAIN_STAMP");
 
-    for (const AuditedTable &table : auditedTables())
-        s << auditTriggerStatements(table);
+    s << auditTriggersAgain();
 
     s << QStringLiteral("GRANT %1 ON AUDITLOG TO PUBLIC").arg(publicRightsOn(QStringLiteral("AUDITLOG")));
     s << QStringLiteral("GRANT %1 ON AUDITCHAIN TO PUBLIC").arg(publicRightsOn(QStringLiteral("AUDITCHAIN")));

@@ -27,6 +27,7 @@ struct AuditedTable {
     QString checkColumn;          // the check the row concerns (AUDITLOG.CHECKNUM), if any
     bool updatesOnly = false;     // upstream tables: only the program's updates are recorded
     QString maskedWhen;           // SQL condition on "R." (the row) under which values but the key's are masked
+    QString checkWhen;            // SQL condition on "R." under which checkColumn names a check (empty: always)
 };
 
 // The tables the trail covers, in the order of their triggers.
@@ -35,6 +36,17 @@ const QList<AuditedTable> &auditedTables();
 // The statement that makes (or remakes) the trigger AUDIT_<table> of one table over the columns the
 // table has, and grants it the insert into AUDITLOG. A table that does not exist gets no trigger.
 QStringList auditTriggerStatements(const AuditedTable &table);
+
+// The trigger of every audited table made (again) over the columns and tables the database has now:
+// a table or column that came after the trail's own step is covered from then on.
+QStringList auditTriggersAgain();
+
+// The audited tables whose trigger misses a column the table has gained since the trigger was made
+// (BOOKLETS.NEWFORMAT comes at the login after the one that makes BOOKLETS and runs the steps).
+QStringList staleAuditTriggers(fb::Transaction &tr);
+// Makes those triggers again, in a transaction of its own; the number made. Needs the right to change
+// the schema (the data module calls it at an administrator's login). Throws fb::Error.
+int refreshAuditTriggers(fb::Database &db);
 
 // Every statement that adds the audit trail to a database at the previous schema step: tables,
 // sequence, indexes, triggers and grants. Each runs once, in order, in one transaction.

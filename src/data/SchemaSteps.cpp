@@ -51,6 +51,24 @@ const QList<SchemaStep> &schemaSteps()
         {2, QStringLiteral("ADA cancellation and responsibility center"), adaSchemaStatements()},
         {3, QStringLiteral("audit trail"), auditSchemaStatements()},
         {4, QStringLiteral("bank reconciliation"), reconciliationSchemaStatements()},
+        {5, QStringLiteral("the payee line an ADA paid"), adaPayeeLineStatements()},
+        // The voucher queue finds a voucher's allotment class by its obligation request: without
+        // an index every look-up read the whole of OBRD.
+        {6, QStringLiteral("the obligation requests' allotment classes by request number"), {
+            QStringLiteral("CREATE INDEX IX_OBRD_OBRNUM ON OBRD (OBRNUM, ALLOTMENTCLASS)"),
+        }},
+        {7, QStringLiteral("administrator password apart; audit trail of every table"), [] {
+             // Only the treasurer's role reads this table on a secure database (SecureMode); the
+             // password moves there when the database becomes secure.
+             QStringList s = {QStringLiteral(
+                 "CREATE TABLE ADMINSECRETS (PARAMNAME CHAR(30) NOT NULL, PARAMVALUE VARCHAR(1024), "
+                 "CONSTRAINT PK_ADMINSECRETS PRIMARY KEY (PARAMNAME))")};
+             // The reconciliation's tables and the secrets' table get their triggers; every other
+             // trigger is made again over the columns its table has now (a column added later is
+             // taken in by refreshAuditTriggers at an administrator's login).
+             s << auditTriggersAgain();
+             return s;
+         }()},
     };
     return steps;
 }

@@ -79,8 +79,8 @@ const QStringList &connectionStatements()
         QStringLiteral("CREATE TABLE ADA (ADANUM CHAR(15) NOT NULL, ADADATE TIMESTAMP, PAYEE CHAR(100), "
                        "AMOUNT NUMERIC(18,2), BANKCODE CHAR(20), ACCTNUM CHAR(20), SIG1 CHAR(80), "
                        "SIG2 CHAR(80), SIG1POS CHAR(80), SIG2POS CHAR(80), DVNUM CHAR(20), STATUS CHAR(12), "
-                       "REMARKS CHAR(100), %1, CONSTRAINT PK_ADA PRIMARY KEY (ADANUM))")
-            .arg(adaAddedColumns()),
+                       "REMARKS CHAR(100), %1, %2, CONSTRAINT PK_ADA PRIMARY KEY (ADANUM))")
+            .arg(adaAddedColumns(), adaPayeeLineColumn()),
         QStringLiteral("ALTER TABLE CHECKS ADD LD NUMERIC(18,2)"),
         QStringLiteral("ALTER TABLE CHECKS ADD TIN CHAR(20)"),
         QStringLiteral("ALTER TABLE BOOKLETS ADD NEWFORMAT CHAR(1)"),

@@ -1,4 +1,5 @@
 #include "data/SecureMode.h"
+#include "data/AdminPassword.h"
 #include "data/AuditSchema.h"
 #include "data/Config.h"
 #include "data/SchemaUpgrade.h"
@@ -83,6 +84,12 @@ const QStringList &treasurerOnlyTables()
     return tables;
 }
 
+const QStringList &treasurerReadTables()
+{
+    static const QStringList tables = {QString::fromLatin1(AdminPassword::kSecretsTable)};
+    return tables;
+}
+
 bool isSecure(fb::Transaction &tr)
 {
     try {
@@ -149,6 +156,14 @@ void applySecureGrants(fb::Database &db)
     for (const QString &table : tables) {
         const QString t = quoted(table);
         tryExecute(tr, QStringLiteral("REVOKE ALL ON %1 FROM PUBLIC").arg(t));
+        if (treasurerReadTables().contains(table)) {
+            // The stored administrator password: the treasurer's backup and restore read it, nobody
+            // else does; only the administrator's login writes it.
+            for (const QString &r : rolesByRank())
+                tryExecute(tr, QStringLiteral("REVOKE ALL ON %1 FROM ROLE %2").arg(t, r));
+            tr.execute(QStringLiteral("GRANT SELECT ON %1 TO ROLE %2").arg(t, treasurer));
+            continue;
+        }
         // Rights a role may hold from an earlier run with other rules are taken back first.
         for (const QString &r : {clerk, auditor})
             tryExecute(tr, QStringLiteral("REVOKE INSERT, UPDATE, DELETE ON %1 FROM ROLE %2").arg(t, r));
@@ -180,6 +195,9 @@ void applySecureGrants(fb::Database &db)
         tryExecute(tr, QStringLiteral("REVOKE EXECUTE ON PROCEDURE AUDITLOG_LASTNUMBER FROM PUBLIC"));
         tr.execute(QStringLiteral("GRANT EXECUTE ON PROCEDURE AUDITLOG_LASTNUMBER TO ROLE %1").arg(treasurer));
     }
+    // The administrator password leaves CONFIG, which every role reads.
+    if (tables.contains(QString::fromLatin1(AdminPassword::kSecretsTable)))
+        tr.execute(AdminPassword::moveToSecretsStatement());
     for (const QString &user : names(tr, QStringLiteral("SELECT TRIM(USERID) FROM USERS ORDER BY 1")))
         grantRoleOfUser(tr, user);
     config::write(tr, QString::fromLatin1(kSecureModeParam), QStringLiteral("Y"));

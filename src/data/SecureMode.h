@@ -11,6 +11,7 @@ namespace fb { class Database; class Transaction; }
 //     administration entries), PAYTROVE_CLERK (check writing, banks, booklets, centers, bank
 //     transactions) and PAYTROVE_AUDITOR (reports only);
 //   - PUBLIC holds no right on any table or sequence;
+//   - the stored administrator password is readable by the treasurer's role only;
 //   - the auditor reads; the clerk also writes everything but the users, the security map, the
 //     configuration, the check layouts and formats and the stored programs; the treasurer writes
 //     everything; nobody but the owner updates or deletes the audit trail or changes the schema;
@@ -31,6 +32,10 @@ QString sqlRoleOfMap(const QString &roleMap);
 
 // The tables a clerk may not write.
 const QStringList &treasurerOnlyTables();
+
+// The tables only the treasurer's role may read (and nobody but the owner write): the stored
+// administrator password.
+const QStringList &treasurerReadTables();
 
 // True when the database records secure mode (read in the caller's transaction; a database the
 // account may not read counts as secure).

@@ -213,8 +213,19 @@ void TDataModule1::afterConnect()
         const bool secureMode = secure::isSecure(tr);
         if (!secureMode)
             grantAllToPublic(tr);
-        const bool mayGrant = secureMode && mayChangeSchema(tr);
+        const bool administrator = mayChangeSchema(tr);
+        const bool mayGrant = secureMode && administrator;
         tr.commit();
+        // A column the connection statements added since the audit trail's triggers were made. Tried
+        // again at the next administrator's login when it cannot be done now (a table in use).
+        if (administrator) {
+            try {
+                refreshAuditTriggers(m_database);
+            } catch (const fb::Error &e) {
+                if (e.isConnectionLost())
+                    throw;
+            }
+        }
         // A secure database never gives PUBLIC its rights back: what a step added is granted to
         // the roles instead.
         if (mayGrant)

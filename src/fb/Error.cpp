@@ -72,10 +72,44 @@ void raise(const Firebird::FbException &e)
     throw Error(QString::fromLocal8Bit(buf).trimmed(), code, v && hasNetworkError(v), errorCodes(v));
 }
 
+namespace {
+
+// The character of each of the 256 WIN1252 bytes, taken once from the converter itself. The
+// character set has one byte per character and no shift states, so a byte's character does not
+// depend on its neighbours and a text is decoded byte by byte through this table: making a
+// converter for every column value of every row was the larger part of reading a long list.
+struct Win1252Table {
+    char16_t chars[256];
+    bool ok = false;
+
+    Win1252Table()
+    {
+        char all[256];
+        for (int i = 0; i < 256; ++i)
+            all[i] = char(i);
+        QStringDecoder dec("windows-1252");
+        const QString text = dec.decode(QByteArrayView(all, 256));
+        ok = !dec.hasError() && text.size() == 256;
+        for (int i = 0; ok && i < 256; ++i)
+            chars[i] = text.at(i).unicode();
+    }
+};
+
+} // namespace
+
 QString decode(const char *bytes, qsizetype size)
 {
-    QStringDecoder dec("windows-1252");
-    return dec.decode(QByteArrayView(bytes, size));
+    static const Win1252Table table;
+    if (!table.ok) {
+        QStringDecoder dec("windows-1252");
+        return dec.decode(QByteArrayView(bytes, size));
+    }
+    QString out(size, Qt::Uninitialized);
+    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
+    const unsigned char *src = reinterpret_cast<const unsigned char *>(bytes);
+    for (qsizetype i = 0; i < size; ++i)
+        dst[i] = table.chars[src[i]];
+    return out;
 }
 
 QByteArray encode(const QString &text)

@@ -341,8 +341,7 @@ struct Query::Impl {
             }
             case SQL_TIMESTAMP: {
                 ISC_TIMESTAMP x; std::memcpy(&x, p, sizeof x);
-                row.append(Value::timestamp(QDateTime(fromIscDate(x.timestamp_date),
-                                                      fromIscTime(x.timestamp_time))));
+                row.append(Value::timestamp(fromIscDate(x.timestamp_date), fromIscTime(x.timestamp_time)));
                 break;
             }
             case SQL_BLOB: {

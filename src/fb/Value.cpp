@@ -61,9 +61,9 @@ QString Value::toString() const
     case Kind::Text: return core::trimmed(m_text);
     case Kind::Integer: return decimalText(m_int, m_scale);
     case Kind::Double: return QString::number(m_double, 'g', 17);
-    case Kind::Date: return m_dt.date().toString(QStringLiteral("MM/dd/yyyy"));
-    case Kind::Time: return m_dt.time().toString(QStringLiteral("hh:mm:ss"));
-    case Kind::Timestamp: return m_dt.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
+    case Kind::Date: return m_date.toString(QStringLiteral("MM/dd/yyyy"));
+    case Kind::Time: return m_time.toString(QStringLiteral("hh:mm:ss"));
+    case Kind::Timestamp: return toDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
     case Kind::Blob: return core::trimmed(rawText());
     case Kind::Boolean: return m_int ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     }
@@ -149,8 +149,8 @@ QDate Value::toDate() const
 {
     switch (m_kind) {
     case Kind::Null: return QDate();
-    case Kind::Date:
-    case Kind::Timestamp: return m_dt.date();
+    case Kind::Date: return m_date;
+    case Kind::Timestamp: return toDateTime().date();
     default: break;
     }
     cannotConvert(toString(), QStringLiteral("date"));
@@ -160,9 +160,9 @@ QDateTime Value::toDateTime() const
 {
     switch (m_kind) {
     case Kind::Null: return QDateTime();
-    case Kind::Date:
-    case Kind::Time:
-    case Kind::Timestamp: return m_dt;
+    case Kind::Date: return QDateTime(m_date, QTime(0, 0));
+    case Kind::Time: return QDateTime(QDate(1899, 12, 30), m_time);
+    case Kind::Timestamp: return QDateTime(m_date, m_time);
     default: break;
     }
     cannotConvert(toString(), QStringLiteral("date and time"));

@@ -51,9 +51,18 @@ public:
     static Value text(const QString &s) { Value v; v.m_kind = Kind::Text; v.m_text = s; return v; }
     static Value integer(qint64 n, int scale) { Value v; v.m_kind = Kind::Integer; v.m_int = n; v.m_scale = scale; return v; }
     static Value floating(double d) { Value v; v.m_kind = Kind::Double; v.m_double = d; return v; }
-    static Value date(const QDate &d) { Value v; v.m_kind = Kind::Date; v.m_dt = QDateTime(d, QTime(0, 0)); return v; }
-    static Value time(const QTime &t) { Value v; v.m_kind = Kind::Time; v.m_dt = QDateTime(QDate(1899, 12, 30), t); return v; }
-    static Value timestamp(const QDateTime &t) { Value v; v.m_kind = Kind::Timestamp; v.m_dt = t; return v; }
+    // Dates and times are kept as their parts; the QDateTime (local time, whose making consults
+    // the time zone) is made only when asked for, not for every value of every row read.
+    static Value date(const QDate &d) { Value v; v.m_kind = Kind::Date; v.m_date = d; return v; }
+    static Value time(const QTime &t) { Value v; v.m_kind = Kind::Time; v.m_time = t; return v; }
+    static Value timestamp(const QDate &d, const QTime &t)
+    {
+        Value v;
+        v.m_kind = Kind::Timestamp;
+        v.m_date = d;
+        v.m_time = t;
+        return v;
+    }
     static Value blob(const QByteArray &b, bool isText);
     static Value boolean(bool b) { Value v; v.m_kind = Kind::Boolean; v.m_int = b; return v; }
 
@@ -80,7 +89,8 @@ private:
     qint64 m_int = 0;
     int m_scale = 0;
     double m_double = 0;
-    QDateTime m_dt;
+    QDate m_date;     // a date, or the date of a timestamp
+    QTime m_time;     // a time, or the time of a timestamp
 };
 
 } // namespace fb

@@ -6,6 +6,7 @@
 #include "sheet/Workbook.h"
 #include "reports/WorkbookDelivery.h"
 #include "ui/WindowParts.h"
+#include <QSet>
 #include <algorithm>
 
 namespace reports {
@@ -175,37 +176,40 @@ QString auditHeading(const AuditFilter &filter)
 
 print::Report auditReport(const ui::RowTableModel &model, const QString &header1, const QString &heading)
 {
+    using print::arialFont;
     // Widths in millimetres across the 277 mm between the margins of a landscape A4 page.
     static const qreal widths[] = {12, 28, 20, 18, 26, 22, 24, 14, 24, 44, 45};
+    constexpr qreal width = 277;
     print::Report r;
     r.title = QStringLiteral("Audit Trail");
     r.unit = print::Unit::Millimetre;
     r.paper = QPageSize(QPageSize::A4);
     r.orientation = QPageLayout::Landscape;
     r.margins = QMarginsF(10, 10, 10, 10);
-    QFont bold(QStringLiteral("Arial"), 10, QFont::Bold);
-    QFont small(QStringLiteral("Arial"), 7);
-    QFont smallBold(QStringLiteral("Arial"), 7, QFont::Bold);
+    // Fitted labels, the column titles on every page, "Page n of N" at every foot, and the count
+    // never alone on the last page.
+    print::useReportKit(r);
 
-    r.pageHeader.height = 22;
-    r.pageHeader.add(print::Item::label(header1, {0, 0, 200, 5}, bold));
-    r.pageHeader.add(print::Item::label(heading, {0, 6, 220, 5}, QFont(QStringLiteral("Arial"), 9)));
-    r.pageHeader.add(print::Item::label(QStringLiteral("Page {page} of {pages}"), {227, 0, 50, 5},
-                                        QFont(QStringLiteral("Arial"), 8), Qt::AlignRight)).pageFields = true;
+    r.pageHeader.height = 13;
+    r.pageHeader.add(print::Item::label(header1, {0, 0, width, 5}, arialFont(10, true))).name = QStringLiteral("header1");
+    r.pageHeader.add(print::Item::label(heading, {0, 6, width, 5}, arialFont(9))).name = QStringLiteral("heading");
+
+    r.columnHeader.height = 6;
     qreal x = 0;
     for (int c = 0; c < model.columnCount(); ++c) {
         const auto &col = model.column(c);
-        r.pageHeader.add(print::Item::label(col.title.isEmpty() ? col.name : col.title, {x, 15, widths[c] - 1, 4}, smallBold));
+        r.columnHeader.add(print::Item::label(col.title.isEmpty() ? col.name : col.title, {x, 0.5, widths[c] - 1, 4},
+                                              arialFont(7, true))).name = QStringLiteral("title.") + col.name;
         x += widths[c];
     }
-    r.pageHeader.add(print::Item::line({0, 20.5}, {277, 20.5}));
+    r.columnHeader.add(print::Item::line({0, 5.5}, {width, 5.5}));
 
     r.detail.height = 4;
     x = 0;
     for (int c = 0; c < model.columnCount(); ++c) {
-        print::Item &item = r.detail.add(print::Item::label({}, {x, 0, widths[c] - 1, 3.6}, small));
+        print::Item &item = r.detail.add(print::Item::label({}, {x, 0.2, widths[c] - 1, 3.6}, arialFont(7)));
         item.name = model.column(c).name;
-        item.wordWrap = true;
+        item.wordWrap = true;   // values are read whole, never cut
         x += widths[c];
     }
     r.rowCount = model.rowCount();
@@ -213,8 +217,15 @@ print::Report auditReport(const ui::RowTableModel &model, const QString &header1
         for (int c = 0; c < model.columnCount(); ++c)
             band.item(model.column(c).name)->caption = model.text(row, c);
     };
-    r.summary.height = 6;
-    r.summary.add(print::Item::label(QStringLiteral("%1 line(s)").arg(model.rowCount()), {0, 2, 80, 4}, small));
+
+    // The count of changes (rows of the trail) and of printed lines.
+    QSet<qint64> changes;
+    for (int row = 0; row < model.rowCount(); ++row)
+        changes.insert(model.value(row, 0).toLongLong());
+    r.summary.height = 8;
+    r.summary.add(print::Item::line({0, 0.5}, {width, 0.5}));
+    r.summary.add(print::Item::label(QStringLiteral("Total: %1 change(s), %2 line(s)").arg(changes.size()).arg(model.rowCount()),
+                                     {0, 2, 120, 5}, arialFont(8, true))).name = QStringLiteral("total");
     return r;
 }
 

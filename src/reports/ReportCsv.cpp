@@ -40,7 +40,15 @@ QString csvField(const ui::RowTableModel &model, int row, int column)
         text = v.value<core::Money>().toPlainString();
     } else if (v.userType() == QMetaType::QDate || v.userType() == QMetaType::QDateTime) {
         const QDate d = v.toDate();
-        text = d.isValid() && !core::isZeroDate(d) ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+        // A column the window shows with its time (the audit trail's moments) keeps the time.
+        const bool withTime = v.userType() == QMetaType::QDateTime
+            && model.column(column).format.contains(QLatin1String("hh"), Qt::CaseInsensitive);
+        if (!d.isValid() || core::isZeroDate(d))
+            text.clear();
+        else if (withTime)
+            text = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        else
+            text = d.toString(QStringLiteral("yyyy-MM-dd"));
     } else {
         text = v.toString();
         if (model.column(column).kind == ui::RowTableModel::Kind::Text && startsLikeAFormula(text))

@@ -5,6 +5,7 @@
 #include "checks/IssueCheck.h"
 #include "data/AuditChain.h"
 #include "data/AuditSchema.h"
+#include "recon/StatementFile.h"
 #include <QtTest>
 
 namespace audittest {
@@ -86,6 +87,24 @@ inline void issue(fb::Database &db, const QString &number, const QString &dvNum,
     tr.start();
     checks::issueCheck(tr, checkEntry(number, dvNum, payee), lastRead);
     tr.commit();
+}
+
+// A bank statement of one line that clears a check: opening 50,000.00, the check's amount taken.
+inline recon::ParsedStatement statementClearing(const QString &checkNum, const QDate &bankDate,
+                                                const char *amount = "1000.00")
+{
+    recon::StatementLine line;
+    line.sourceLine = 1;
+    line.bankDate = bankDate;
+    line.reference = checkNum;
+    line.description = QStringLiteral("CHECK ") + checkNum;
+    line.debit = pesos(amount);
+    line.credit = pesos("0.00");
+    recon::ParsedStatement st;
+    st.opening = pesos("50000.00");
+    st.closing = *st.opening - line.debit;
+    st.lines = {line};
+    return st;
 }
 
 } // namespace audittest

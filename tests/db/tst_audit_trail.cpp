@@ -3,6 +3,7 @@
 #include "tst_audit_fixture.h"
 #include "checks/AdaIssue.h"
 #include "checks/CheckChanges.h"
+#include "recon/Reconciliation.h"
 #include "release/CheckRelease.h"
 
 using namespace audittest;
@@ -132,6 +133,62 @@ private slots:
         // Tables the base database lacks (BOOKLETS, ADA, PROGRAMS, ...) have no trigger yet.
         QCOMPARE(count(db, "RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'AUDIT_BOOKLETS'"), 0);
         QCOMPARE(count(db, "RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'AUDIT_CHECKS'"), 1);
+    }
+
+    // A new database's trail covers the reconciliation's tables and the booklets' NEWFORMAT: a
+    // statement imported and matched, then unmatched, leaves its rows, and the match of a check is
+    // found by the check's number.
+    void reconciliationAndNewerColumnsAreAudited()
+    {
+        TestDatabase t(TestDatabase::FullSchema);
+        fb::Database &db = t.db();
+        prepareAccount(db, 1);
+        issue(db, "0001235", "DV-1", "PAYEE 1", "0001234");
+        const qint64 start = scalar(db, "SELECT COALESCE(MAX(SEQNO), 0) FROM AUDITLOG").toInt64();
+
+        exec(db, "UPDATE BOOKLETS SET NEWFORMAT = 'Y' WHERE ACCTNUM = 'ACCT-1'");
+        const recon::Account account{QStringLiteral("LBP"), QStringLiteral("ACCT-1")};
+        qint64 matchId = 0;
+        {
+            fb::Transaction tr(db);
+            tr.start();
+            recon::ImportOptions options;
+            options.userId = QStringLiteral("CLERK1");
+            options.sourceName = QStringLiteral("march.csv");
+            const auto st = statementClearing(QStringLiteral("0001235"), QDate(2024, 3, 6));
+            QCOMPARE(recon::importStatement(tr, account, st, "march", options).matching.matched, 1);
+            tr.commit();
+        }
+        matchId = scalar(db, "SELECT MATCHID FROM RECONLINES").toInt64();
+        {
+            fb::Transaction tr(db);
+            tr.start();
+            recon::unmatch(tr, account, matchId, QStringLiteral("CLERK1"), false, {});
+            tr.commit();
+        }
+
+        QStringList seen;
+        for (const AuditRow &r : auditRows(db, "SEQNO > ?", {start}))
+            seen << r.table + QLatin1Char(' ') + r.kind;
+        for (const char *wanted : {"BOOKLETS UPDATE", "RECONSTATEMENTS INSERT", "RECONLINES INSERT", "RECONMATCHES INSERT",
+                                   "RECONITEMS INSERT", "RECONLINES UPDATE", "RECONLOG INSERT", "RECONITEMS DELETE"})
+            QVERIFY2(seen.contains(QString::fromLatin1(wanted)), qPrintable(wanted + QStringLiteral(" missing from ") + seen.join(", ")));
+
+        const QList<AuditRow> booklet = auditRows(db, "SEQNO > ? AND TABLENAME = 'BOOKLETS'", {start});
+        QCOMPARE(booklet.size(), 1);
+        QCOMPARE(booklet[0].newValues, QStringLiteral("NEWFORMAT=Y\n"));
+        // The check's number finds its match in the reconciliation, and its undoing.
+        const QList<AuditRow> items = auditRows(db, "SEQNO > ? AND TABLENAME = 'RECONITEMS'", {start});
+        QCOMPARE(items.size(), 2);
+        for (const AuditRow &r : items) {
+            QCOMPARE(r.checkNum, QStringLiteral("0001235"));
+            QCOMPARE(r.key, QStringLiteral("LBP/ACCT-1/CHK/0001235"));
+        }
+        QVERIFY(items[0].newValues.split('\n').contains(QStringLiteral("AMOUNT=1000.00")));
+        QVERIFY(items[1].oldValues.split('\n').contains(QStringLiteral("MATCHID=%1").arg(matchId)));
+        const QList<AuditRow> lines = auditRows(db, "SEQNO > ? AND TABLENAME = 'RECONLINES' AND CHANGEKIND = 'UPDATE'", {start});
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(lines.last().newValues, QStringLiteral("MATCHID\n"));   // unmatched: back to NULL
     }
 
     // Deleting a row keeps its last values; a change of a secret's value says only that it changed.

@@ -211,6 +211,42 @@ private slots:
         QCOMPARE(count(db(), "TRACKING"), 1);
     }
 
+    // A corrected number goes with the payment: the payee line (or the voucher) paid by the check
+    // carries the new number, so that cancelling the corrected check frees it again.
+    void correctedNumberGoesWithItsPayeeLine_data()
+    {
+        QTest::addColumn<QString>("dvNum");
+        QTest::addColumn<QString>("payee");
+        QTest::addColumn<QString>("paidBy");   // the select of the number that records the payment
+        QTest::newRow("payee line") << "DV-M" << "BEN" << "SELECT TRIM(CHECKNUM) FROM DVPAYEES WHERE LINENUM = 2";
+        QTest::newRow("voucher") << "DV-2" << "ROSA" << "SELECT TRIM(CHECKNUM) FROM DV WHERE DVNUM = 'DV-2'";
+    }
+    void correctedNumberGoesWithItsPayeeLine()
+    {
+        QFETCH(QString, dvNum);
+        QFETCH(QString, payee);
+        QFETCH(QString, paidBy);
+        addVoucher(db(), Voucher("DV-2", "ROSA", "4500.00"));
+        issue(entry("0001236", dvNum, payee), "0001235");
+        QCOMPARE(scalar(db(), paidBy).toString(), QStringLiteral("0001236"));
+        QVERIFY(!queue().contains(dvNum + "/" + payee));
+
+        const checks::StoredCheck opened = load("0001236");
+        checks::CheckEntry corrected = opened;
+        corrected.checkNum = "0001240";
+        run([&](fb::Transaction &tr) { checks::saveCorrections(tr, opened, corrected); });
+        QCOMPARE(scalar(db(), paidBy).toString(), QStringLiteral("0001240"));
+        QVERIFY(!queue().contains(dvNum + "/" + payee));
+        // The other lines and vouchers keep their numbers.
+        QCOMPARE(dvCheckNum("DV-1"), QStringLiteral("0001235"));
+        QCOMPARE(count(db(), "DVPAYEES WHERE COALESCE(TRIM(CHECKNUM), '') <> ''"), dvNum == "DV-M" ? 1 : 0);
+
+        QCOMPARE(cancel("0001240"), checks::CancelResult::Cancelled);
+        QCOMPARE(scalar(db(), paidBy).toString(), QString());
+        QVERIFY(queue().contains(dvNum + "/" + payee));
+        QCOMPARE(dvStatus(dvNum), QStringLiteral("APPROVED"));
+    }
+
     void correctionToAnotherChecksNumberIsRefused()
     {
         issue(entry("0001236", "DV-M", "ANA"), "0001235");

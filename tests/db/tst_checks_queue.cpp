@@ -178,6 +178,84 @@ private slots:
         QCOMPARE(payees(), (QStringList{"DV-A/P DV-A", "DV-B/B1", "DV-B/B2", "DV-C/P DV-C"}));
     }
 
+    // Vouchers and payee lines written in no particular order: the queue lists the vouchers by
+    // number and each voucher's unpaid lines by line number, a voucher's lines never mixed with
+    // its neighbour's.
+    void vouchersAndTheirUnpaidLinesInOrder()
+    {
+        const auto voucher = [&](const char *dv, const char *payee, const char *status = "APPROVED",
+                                 const char *obr = "OBR-A") {
+            Voucher v(QString::fromLatin1(dv), QString::fromLatin1(payee));
+            v.status = QString::fromLatin1(status);
+            v.obrNum = QString::fromLatin1(obr);
+            addVoucher(db(), v);
+        };
+        const auto line = [&](const char *dv, int n, const char *name, const char *amount,
+                              const fb::Param &checkNum = fb::Null(), const fb::Param &status = fb::Null()) {
+            addPayeeLine(db(), QString::fromLatin1(dv), n, QString::fromLatin1(name), pesos(amount), checkNum, status);
+        };
+        voucher("DV-10", "TEN");
+        line("DV-10", 10, "TEN-10", "10.00");
+        line("DV-10", 2, "TEN-2", "2.00");
+        line("DV-10", 1, "TEN-1", "1.00");
+        voucher("DV-1", "ONE", "APPROVED", "OBR-B");
+        voucher("DV-2", "TWO");
+        line("DV-2", 3, "TWO-3", "3.00", QStringLiteral("0000091"), QStringLiteral("PRINTED"));
+        line("DV-2", 1, "TWO-1", "1.00");
+        line("DV-2", 2, "TWO-2", "2.00", QStringLiteral(""), QStringLiteral("CANCELLED"));
+        voucher("DV-1A", "ONE A");
+        line("DV-1A", 2, "ONE A-2", "20.00");
+        line("DV-1A", 1, "ONE A-1", "10.00");
+        voucher("DV-3", "ALL PAID");
+        line("DV-3", 1, "THREE-1", "1.00", QStringLiteral("0000092"));
+        line("DV-3", 2, "THREE-2", "2.00", QStringLiteral("0000093"));
+        voucher("DV-4", "PART PAID", "CHECK_PRINTED");
+        line("DV-4", 2, "FOUR-2", "2.00");
+        line("DV-4", 1, "FOUR-1", "1.00", QStringLiteral("0000094"));
+        line("DV-4", 3, "FOUR-3", "3.00");
+        voucher("DV-5", "PRINTED ALL PAID", "CHECK_PRINTED");
+        line("DV-5", 1, "FIVE-1", "1.00", QStringLiteral("0000095"));
+        voucher("DV-6", "PRINTED WITHOUT LINES", "CHECK_PRINTED");
+        voucher("DV-0", "ZERO", "APPROVED", "OBR-NONE");
+        exec(db(), "INSERT INTO OBRD (OBRNUM, ALLOTMENTCLASS) VALUES ('OBR-A', 'MOOE')");
+        exec(db(), "INSERT INTO OBRD (OBRNUM, ALLOTMENTCLASS) VALUES ('OBR-B', '')");
+        exec(db(), "INSERT INTO OBRD (OBRNUM, ALLOTMENTCLASS) VALUES ('OBR-B', 'PS')");
+
+        QStringList got;
+        for (const auto &r : queue())
+            got << QStringLiteral("%1 %2 %3 %4 %5").arg(r.dvNum).arg(r.lineNum).arg(r.payee,
+                                                                                 r.amount ? r.amount->toPlainString() : QStringLiteral("-"),
+                                                                                 r.allotmentClass);
+        const QStringList expected{
+            "DV-0 0 ZERO 1000.00 ",
+            "DV-1 0 ONE 1000.00 PS",
+            "DV-10 1 TEN-1 1.00 MOOE",
+            "DV-10 2 TEN-2 2.00 MOOE",
+            "DV-10 10 TEN-10 10.00 MOOE",
+            "DV-1A 1 ONE A-1 10.00 MOOE",
+            "DV-1A 2 ONE A-2 20.00 MOOE",
+            "DV-2 1 TWO-1 1.00 MOOE",
+            "DV-2 2 TWO-2 2.00 MOOE",
+            "DV-4 2 FOUR-2 2.00 MOOE",
+            "DV-4 3 FOUR-3 3.00 MOOE",
+        };
+        QCOMPARE(got, expected);
+    }
+
+    // The allotment class is looked up by request number through an index, not by reading OBRD
+    // whole for each voucher.
+    void obligationRequestsAreIndexedByNumber()
+    {
+        QList<fb::Value> row;
+        fb::Transaction tr(db());
+        tr.start();
+        QVERIFY(fb::selectOne(tr, QStringLiteral(
+            "SELECT COUNT(*) FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+            "WHERE I.RDB$RELATION_NAME = 'OBRD' AND S.RDB$FIELD_POSITION = 0 AND S.RDB$FIELD_NAME = 'OBRNUM' "
+            "AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0"), {}, row));
+        QVERIFY(row.at(0).toInt() >= 1);
+    }
+
     void textsAreTrimmed()
     {
         addVoucher(db(), Voucher("DV-10", "  JUAN  "));

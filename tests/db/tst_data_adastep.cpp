@@ -61,6 +61,54 @@ private slots:
         QCOMPARE(scalar(db, "SELECT CANCELREASON FROM ADA").toString().size(), 200);
     }
 
+    // The step that records the payee line an ADA paid, on an office database at the step before:
+    // the column is added, empty for the ADAs on file, whose cancellation gives back their payee's
+    // lines paid without a check, as before; a new ADA records its line.
+    void payeeLineStepOnAnOfficeDatabase()
+    {
+        TestDatabase t(TestDatabase::FullSchema);
+        fb::Database &db = t.db();
+        exec(db, "ALTER TABLE ADA DROP PAYEELINE");
+        exec(db, "UPDATE CONFIG SET PARAMVALUE = '4' WHERE PARAMNAME = ?", {QString::fromLatin1(data::kSchemaStepParam)});
+        addAccount(db, "LBP", "ACCT-1", "100", "50000.00");
+        addVoucher(db, Voucher("DV-M", "VARIOUS", "600.00"));
+        addPayeeLine(db, "DV-M", 1, "ANA LIM", pesos("100.00"));
+        addPayeeLine(db, "DV-M", 2, "BEN REYES", pesos("200.00"));
+        addPayeeLine(db, "DV-M", 3, "BEN REYES", pesos("300.00"));
+        // An ADA of before the step paid one line of BEN REYES; the voucher system marked the other.
+        exec(db, "INSERT INTO ADA (ADANUM, PAYEE, AMOUNT, DVNUM, BANKCODE, ACCTNUM) "
+                 "VALUES ('00001', 'BEN REYES', 200.00, 'DV-M', 'LBP', 'ACCT-1')");
+        exec(db, "UPDATE DVPAYEES SET STATUS = 'PRINTED' WHERE LINENUM IN (2, 3)");
+
+        QList<data::SchemaStep> upTo;
+        for (const data::SchemaStep &step : data::schemaSteps())
+            if (step.number <= 5)
+                upTo << step;
+        auto owner = t.connect();
+        QCOMPARE(data::runSchemaSteps(*owner, upTo), 1);
+        QVERIFY(scalar(*owner, "SELECT PAYEELINE FROM ADA").isNull());
+
+        fb::Transaction tr(*owner);
+        tr.start();
+        checks::cancelAda(tr, "00001", "Spoiled");
+        checks::AdaEntry a;
+        a.adaNum = "00002";
+        a.bankCode = "LBP";
+        a.acctNum = "ACCT-1";
+        a.adaDate = QDate(2024, 3, 5);
+        a.payee = "BEN REYES";
+        a.amount = pesos("300.00");
+        a.dvNum = "DV-M";
+        a.respCenter = "1011";
+        a.payeeLine = 3;
+        checks::saveAda(tr, a);
+        tr.commit();
+        QCOMPARE(scalar(*owner, "SELECT PAYEELINE FROM ADA WHERE ADANUM = '00002'").toInt(), 3);
+        QCOMPARE(scalar(*owner, "SELECT LIST(LINENUM || ':' || COALESCE(TRIM(STATUS), '-'), ' ') FROM "
+                            "(SELECT LINENUM, STATUS FROM DVPAYEES ORDER BY LINENUM)").toString(),
+                 QStringLiteral("1:- 2:- 3:PRINTED"));
+    }
+
     // A base database that only the report viewer has opened has no table ADA for the step; the
     // program creates the table later with the step's columns, and an ADA is stored and cancelled.
     void databaseWithoutTheTable()

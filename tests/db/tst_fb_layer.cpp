@@ -89,12 +89,18 @@ void TestFbLayer::datesAndTimestamps()
         const QDateTime ts(d, QTime(13, 45, 7, 250));
         tr.execute(QStringLiteral("INSERT INTO CHECKS (CHECKNUM, CHECKDATE, WRITETIME) VALUES (?, ?, ?)"),
                    {QString::number(++n), d, ts});
-        fb::Query q(tr, QStringLiteral("SELECT CHECKDATE, WRITETIME, CAST(CHECKDATE AS VARCHAR(20)) "
+        fb::Query q(tr, QStringLiteral("SELECT CHECKDATE, WRITETIME, CAST(CHECKDATE AS VARCHAR(20)), "
+                                       "CAST('13:45:07.25' AS TIME) "
                                        "FROM CHECKS WHERE CHECKNUM = ?"), {QString::number(n)});
         QVERIFY(q.next());
         QCOMPARE(q[0].toDate(), d);
+        QCOMPARE(q[0].toDateTime(), QDateTime(d, QTime(0, 0)));
+        QCOMPARE(q[0].toString(), d.toString(QStringLiteral("MM/dd/yyyy")));
         QCOMPARE(q[1].toDateTime(), ts);
+        QCOMPARE(q[1].toDate(), d);
         QCOMPARE(q[2].toString(), d.toString(Qt::ISODate));
+        QCOMPARE(q[3].toString(), QStringLiteral("13:45:07"));
+        QCOMPARE(q[3].toDateTime(), QDateTime(QDate(1899, 12, 30), QTime(13, 45, 7, 250)));
     }
     tr.execute(QStringLiteral("INSERT INTO CHECKS (CHECKNUM, CHECKDATE) VALUES ('N', ?)"), {QDate()});
     fb::Query q(tr, QStringLiteral("SELECT CHECKDATE FROM CHECKS WHERE CHECKNUM = 'N'"));
@@ -156,6 +162,7 @@ void TestFbLayer::everyByteInCharColumn()
     tr2.start();
     fb::Query q(tr2, QStringLiteral("SELECT PARAMVALUE FROM CONFIG WHERE PARAMNAME = 'X'"));
     QVERIFY(q.next());
+    QCOMPARE(q[0].rawText().left(256), text);   // each byte read as the character it was written from
     const QByteArray back = QStringEncoder("windows-1252").encode(q[0].rawText());
     QCOMPARE(back.left(256), bytes);
     QCOMPARE(back.size(), 1024);   // blank padded to the column's width

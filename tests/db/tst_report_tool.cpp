@@ -4,6 +4,8 @@
 #include "data/DatabaseSetup.h"
 #include "release/Releases.h"
 #include "reports/catalogue/MonthEnd.h"
+#include "data/AuditSchema.h"
+#include "reports/AuditTrail.h"
 #include "reports/CashBook.h"
 #include "reports/CheckRegister.h"
 #include "reports/ChecksIssued.h"
@@ -63,6 +65,8 @@ QString csvText(const ui::RowTableModel &model, int row, int column)
         return v.value<core::Money>().toPlainString();
     if (v.userType() == QMetaType::QDate)
         return core::isZeroDate(v.toDate()) ? QString() : v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (v.userType() == QMetaType::QDateTime)   // the audit trail's moments, to the second
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     return v.toString();
 }
 
@@ -135,6 +139,15 @@ Expected expected(fb::Transaction &tr, const QString &report)
         e.rows = std::make_unique<ui::RowTableModel>(inventoryColumns());
         fillInventoryModel(*e.rows, r);
         e.totals = QStringLiteral("%1 rows").arg(r.size());
+    } else if (report == QLatin1String("audit")) {
+        AuditFilter filter;
+        filter.from = QDate::currentDate().addDays(-1);
+        filter.to = QDate::currentDate().addDays(1);
+        filter.key = QStringLiteral("0000100001");
+        const QList<AuditEntry> r = readAuditTrail(tr, filter);
+        e.rows = std::make_unique<ui::RowTableModel>(auditColumns());
+        fillAuditModel(*e.rows, r);
+        e.totals = QStringLiteral("%1 rows").arg(e.rows->rowCount());
     } else if (report == QLatin1String("expenditures")) {
         const QList<ExpenditureRow> r = expenditures(tr, QDate(2026, 12, 16), QDate(2026, 12, 16));
         e.rows = std::make_unique<ui::RowTableModel>(expenditureColumns());
@@ -271,6 +284,11 @@ void TestReportTool::csvHoldsTheWindowsRows_data()
                               << QStringList{"releases", "--from", "2026-12-01", "--to", "2026-12-31"} << 2;
     QTest::newRow("inventory") << "inventory" << QStringList{"inventory", "--month", "2026-12"} << 3;
     QTest::newRow("expenditures") << "expenditures" << QStringList{"expenditures", "--day", "2026-12-16"} << 2;
+    // Every change of one check, recorded today as the test stored it.
+    const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString tomorrow = QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+    QTest::newRow("audit") << "audit"
+                           << QStringList{"audit", "--from", yesterday, "--to", tomorrow, "--key", "0000100001"} << 5;
 }
 
 void TestReportTool::csvHoldsTheWindowsRows()
@@ -442,6 +460,17 @@ void TestReportTool::badChoicesFail_data()
                        "--xlsx", m_dir.filePath(QStringLiteral("bad.xlsx"))}
         << QStringLiteral("paytrove-report: Check Register Template is missing. (%1/check register.xlsx)")
                .arg(m_dir.path());
+    QStringList audited;
+    for (const data::AuditedTable &t : data::auditedTables())
+        audited << t.name;
+    QTest::newRow("audit of no such table")
+        << QStringList{"audit", db, "--from", "2026-12-01", "--to", "2026-12-31", "--table", "CHECKZ", csv, out}
+        << QStringLiteral("paytrove-report: --table: \"CHECKZ\" is not a table of the audit trail (%1)").arg(audited.join(", "));
+    QTest::newRow("audit of an empty key")
+        << QStringList{"audit", db, "--from", "2026-12-01", "--to", "2026-12-31", "--key", " ", csv, out}
+        << "paytrove-report: --key needs a key, such as a check number";
+    QTest::newRow("audit without a range") << QStringList{"audit", db, "--month", "2026-12", csv, out}
+                                           << "paytrove-report: audit has no --month";
     QTest::newRow("missing database")
         << QStringList{"wtax", m_dir.filePath(QStringLiteral("none.fdb")), "--month", "2026-12", csv, out} << "";
 }
@@ -499,6 +528,8 @@ void TestReportTool::monthEndWritesEveryReport()
 
     int files = 0;
     for (const cat::Entry &e : cat::entries()) {
+        if (!e.monthEnd)
+            continue;
         const QStringList each = e.has(cat::Choice::Account) ? accounts : QStringList{QString()};
         for (const QString &account : each) {
             QStringList suffixes{QStringLiteral("csv")};

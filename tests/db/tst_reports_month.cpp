@@ -168,6 +168,12 @@ QList<Run> runs()
     list << Run{"expenditures month", {"expenditures", "--month", month}, false, true};
     list << Run{"expenditures day", {"expenditures", "--day", "2026-11-27"}, false, true};
     list << Run{"expenditures range", {"expenditures", "--from", "2026-11-02", "--to", "2026-11-13"}, false, true};
+    // The trail of the month's booklets, recorded as the data set was stored (today): pages of lines,
+    // the count on the last page.
+    const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString tomorrow = QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+    list << Run{"audit trail", {"audit", "--from", yesterday, "--to", tomorrow, "--table", "BOOKLETS"}, true, true,
+                cashbook, QStringLiteral("Column"), true, QString(), QString()};
     return list;
 }
 
@@ -300,6 +306,8 @@ void TestReportsMonth::checkPdf(const Run &r, const QString &path, const QList<Q
         const int balance = int(csv[0].indexOf(QStringLiteral("Balance")));
         QVERIFY(last.has(shown(money(csv.last().value(balance)))));
         QVERIFY(last.has(QString::number(csv.size() - 1)));   // the last row's sequence number
+    } else if (r.totalColumn.isEmpty()) {
+        QVERIFY2(last.has(QString::number(csv.size() - 1)), "no count of the lines on the last page");
     } else {
         const QString total = shown(csvSum(csv, r.totalColumn));
         QVERIFY2(last.has(total), qPrintable(QStringLiteral("no total %1 on the last page").arg(total)));
@@ -361,6 +369,23 @@ void TestReportsMonth::checkWorkbook(const Run &r, const QString &path, const QL
         QCOMPARE(money(cell(first, 267, 5)), csvSum(csv, QStringLiteral("Amount")));
         QVERIFY(!cell(first, 2, 1).contains(QLatin1String("___")));
         amountCells << Amounts{first, {"E"}, 7};
+    } else if (kind == QLatin1String("audit")) {
+        // The heading, the titles in row 3 and every line of the CSV from row 4, as LibreOffice reads them.
+        QVERIFY(cell(first, 1, 1).startsWith(QLatin1String("Audit trail")));
+        QCOMPARE(cell(first, 3, 9), QStringLiteral("Column"));
+        QList<QStringList> lines = values.value(first);
+        while (!lines.isEmpty() && lines.last().join(QString()).isEmpty())
+            lines.removeLast();   // a blank line at the end of the conversion
+        QCOMPARE(lines.size(), 3 + rows);
+        const QStringList titles = csv[0];
+        for (int row = 1; row <= rows; ++row) {
+            QCOMPARE(cell(first, 3 + row, 1), csv[row].value(titles.indexOf(QStringLiteral("No"))));
+            for (const char *column : {"Table", "Key", "Change", "Column", "Old", "New"}) {
+                const int c = int(titles.indexOf(QString::fromLatin1(column)));
+                QVERIFY2(c >= 0, column);
+                QCOMPARE(cell(first, 3 + row, c + 1), csv[row].value(c));
+            }
+        }
     } else if (kind == QLatin1String("inventory")) {
         QVERIFY(cell(QStringLiteral("Sheet1"), 3, 1).contains(QLatin1String("November 2026")));
         int at = 0;

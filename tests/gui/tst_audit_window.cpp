@@ -43,14 +43,16 @@ private slots:
         data::Settings::write(data::settings::kHeader1, QStringLiteral("CITY OF SAN ISIDRO"));
         audittest::ensureAuditTrail(db());
         // A database's first connection made BOOKLETS without NEWFORMAT, which the next one adds;
-        // the booklets' trigger is made again over it.
+        // an administrator's login then makes the booklets' trigger again over it.
         m_session->exec("ALTER TABLE BOOKLETS ADD NEWFORMAT CHAR(5)");
-        for (const data::AuditedTable &table : data::auditedTables()) {
-            if (table.name == QLatin1String("BOOKLETS")) {
-                for (const QString &sql : data::auditTriggerStatements(table))
-                    m_session->exec(sql);
-            }
-        }
+        const auto stale = [this] {
+            fb::Transaction tr(db());
+            tr.start();
+            return data::staleAuditTriggers(tr);
+        };
+        QCOMPARE(stale(), QStringList{QStringLiteral("BOOKLETS")});
+        QCOMPARE(data::refreshAuditTriggers(db()), 1);
+        QCOMPARE(stale(), QStringList());
         audittest::prepareAccount(db(), 2);
         audittest::issue(db(), "0001235", "DV-1", "PAYEE 1", "0001234");
         audittest::issue(db(), "0001236", "DV-2", "PAYEE 2", "0001235");

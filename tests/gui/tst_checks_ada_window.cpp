@@ -333,6 +333,90 @@ private slots:
         QCOMPARE(text(w(), "edtPayee"), QStringLiteral("CARLOS TAN"));
     }
 
+    // "ADA No." takes what the ADA number column holds: a longer number is never stored cut (and
+    // then reported "already on file"). The payee is never cut: one longer than the ADA holds is
+    // refused, saying so.
+    void entriesTakeWhatTheColumnsHold()
+    {
+        const auto columnLength = [this](const char *column) {
+            return int(scalar(db(), "SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R "
+                                    "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                                    "WHERE R.RDB$RELATION_NAME = 'ADA' AND R.RDB$FIELD_NAME = ?",
+                       {QString::fromLatin1(column)})
+                           .toInt64());
+        };
+        QCOMPARE(columnLength("ADANUM"), 15);
+        QCOMPARE(child<QLineEdit>(w(), "edtADANum")->maxLength(), 15);
+        QCOMPARE(child<QLineEdit>(w(), "edtVoucherNum")->maxLength(), columnLength("DVNUM"));
+        openVoucher("DV-1", "JUAN CRUZ");
+        type(w(), "edtADANum", "12345678901234567890");
+        QCOMPARE(text(w(), "edtADANum"), QStringLiteral("123456789012345"));
+
+        QLineEdit *payee = child<QLineEdit>(w(), "edtPayee");
+        payee->setFocus();
+        payee->selectAll();
+        payee->insert(QString(501, QLatin1Char('P')));   // as a paste does
+        QCOMPARE(payee->text().size(), 501);
+        click(w(), "btnPrintADA");
+        CHECK_MESSAGES(({"error: \"Payee\" is 501 characters long; at most 500 can be stored. Please shorten it."}));
+        QCOMPARE(adaCount(), 0);
+        QVERIFY(print::PrintOutput::requests().isEmpty());
+
+        ui::TestSeams::clearCalls();
+        type(w(), "edtPayee", "JUAN CRUZ");
+        click(w(), "btnPrintADA");
+        CHECK_MESSAGES(({}));
+        QCOMPARE(scalar(db(), "SELECT ADANUM FROM ADA").toString(), QStringLiteral("123456789012345"));
+    }
+
+    // The voucher number prefix follows the account chosen while the field holds only the prefix
+    // proposed before ("Add New ADA", or an account chosen after "New"); a typed number stays.
+    void anotherAccountReplacesOnlyTheProposedPrefix()
+    {
+        const QString month = core::formatDateTime("yyyy-mm-", QDate::currentDate());
+        trigger(w(), "btnNew");
+        chooseInNextLookup("ACCTNUM", "ACCT-2");
+        click(w(), "btnBankAccount");
+        QCOMPARE(text(w(), "edtVoucherNum"), "200-" + month);
+        chooseInNextLookup("ACCTNUM", "ACCT-1");
+        click(w(), "btnBankAccount");
+        QCOMPARE(text(w(), "edtVoucherNum"), "100-" + month);
+
+        click(w(), "btnAddNew");
+        QCOMPARE(text(w(), "edtVoucherNum"), "100-" + month);
+        chooseInNextLookup("ACCTNUM", "ACCT-2");
+        click(w(), "btnBankAccount");
+        QCOMPARE(text(w(), "lblAcctNum"), QStringLiteral("ACCT-2"));
+        QCOMPARE(text(w(), "edtVoucherNum"), "200-" + month);
+
+        type(w(), "edtVoucherNum", "200-" + month + "0007");
+        chooseInNextLookup("ACCTNUM", "ACCT-1");
+        click(w(), "btnBankAccount");
+        QCOMPARE(text(w(), "edtVoucherNum"), "200-" + month + "0007");
+    }
+
+    // Two lines of one person: the ADA started from the second line's queue row pays that line and
+    // records it; the first line still waits.
+    void theQueueRowsPayeeLineIsPaid()
+    {
+        addVoucher(db(), Voucher("DV-2", "VARIOUS", "3000.00"));
+        addPayeeLine(db(), "DV-2", 1, "ANA LIM", pesos("1000.00"));
+        addPayeeLine(db(), "DV-2", 2, "ANA LIM", pesos("2000.00"));
+        click(w(), "btnRefresh");
+        const int second = queue().lastIndexOf("DV-2/ANA LIM");
+        QVERIFY(second > queue().indexOf("DV-2/ANA LIM"));
+        doubleClickRow(queueGrid(), second);
+        QCOMPARE(text(w(), "edtAmount"), QStringLiteral("2,000.00"));
+        click(w(), "btnPrintADA");
+        CHECK_MESSAGES(({}));
+        QCOMPARE(scalar(db(), "SELECT PAYEELINE FROM ADA").toInt(), 2);
+        QCOMPARE(scalar(db(), "SELECT COALESCE(TRIM(STATUS), '-') FROM DVPAYEES WHERE DVNUM = 'DV-2' AND LINENUM = 1")
+                     .toString(),
+                 QStringLiteral("-"));
+        QCOMPARE(scalar(db(), "SELECT STATUS FROM DVPAYEES WHERE DVNUM = 'DV-2' AND LINENUM = 2").toString(),
+                 QStringLiteral("PRINTED"));
+    }
+
     void addNewKeepsBankAndSetsVoucherPrefix()
     {
         trigger(w(), "btnNew");

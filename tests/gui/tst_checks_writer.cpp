@@ -1,6 +1,7 @@
 // The check window driven as a clerk uses it.
 #include "admin/TdlgEditPassword.h"
 #include "admin/TreasurerPassword.h"
+#include "checks/CheckChanges.h"
 #include "checks/MoneyEdit.h"
 #include "checks/TfrmCheckNumber.h"
 #include "checks/TfrmCheckWriter.h"
@@ -405,6 +406,106 @@ private slots:
         QCOMPARE(text(w(), "edtSig1"), QString());   // no signatories and nothing remembered
     }
 
+    // The voucher number prefix follows the account chosen while the field holds only the prefix
+    // proposed before: after "New" and after "Add New". A voucher number typed (or from the queue)
+    // stays.
+    void anotherAccountReplacesOnlyTheProposedPrefix()
+    {
+        const QString month = QDate::currentDate().toString("yyyy-MM-");
+        trigger(w(), "btnNew");
+        pickAccount("ACCT-1");
+        QCOMPARE(text(w(), "edtDVNum"), "100-" + month);
+        pickAccount("ACCT-2");
+        QCOMPARE(text(w(), "edtDVNum"), "200-" + month);
+
+        click(w(), "btnAddNew");
+        QCOMPARE(text(w(), "edtDVNum"), "200-" + month);
+        pickAccount("ACCT-1");
+        QCOMPARE(text(w(), "edtDVNum"), "100-" + month);
+
+        type(w(), "edtDVNum", "100-" + month + "0007");
+        pickAccount("ACCT-2");
+        QCOMPARE(text(w(), "edtDVNum"), "100-" + month + "0007");
+        trigger(w(), "btnBack");
+        openVoucher("DV-1", "JUAN CRUZ");
+        pickAccount("ACCT-2");
+        QCOMPARE(text(w(), "edtDVNum"), QStringLiteral("DV-1"));
+    }
+
+    // "Voucher No." takes what the check's voucher number column holds, so that a longer number never
+    // reaches the server; a number of that length is stored whole.
+    void voucherNumberTakesWhatTheColumnHolds()
+    {
+        const int length = int(scalar(db(), "SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R "
+                                            "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                                            "WHERE R.RDB$RELATION_NAME = 'CHECKS' AND R.RDB$FIELD_NAME = 'DVNUM'")
+                                   .toInt64());
+        QVERIFY(length > 0 && length < 60);
+        QCOMPARE(child<QLineEdit>(w(), "edtDVNum")->maxLength(), length);
+        trigger(w(), "btnNew");
+        pickAccount("ACCT-2");
+        type(w(), "edtCheckNo", "0009001");
+        type(w(), "edtPayee", "PEDRO REYES");
+        type(w(), "edtAmount", "100");
+        child<QComboBox>(w(), "cboAllotment")->setEditText("PS");
+        type(w(), "edtRespCenter", "1011");
+        type(w(), "edtDVNum", QString(60, QLatin1Char('9')));
+        QCOMPARE(text(w(), "edtDVNum"), QString(length, QLatin1Char('9')));
+        click(w(), "BitBtn2");
+        CHECK_MESSAGES({});
+        QCOMPARE(scalar(db(), "SELECT TRIM(DVNUM) FROM CHECKS").toString(), QString(length, QLatin1Char('9')));
+    }
+
+    // A payee longer than the check holds is not cut: the field keeps it all and the check is
+    // refused, saying so, until it is shortened.
+    void payeeLongerThanTheCheckHoldsIsRefused()
+    {
+        trigger(w(), "btnNew");
+        pickAccount("ACCT-2");
+        type(w(), "edtCheckNo", "0009001");
+        type(w(), "edtAmount", "100");
+        child<QComboBox>(w(), "cboAllotment")->setEditText("PS");
+        type(w(), "edtRespCenter", "1011");
+        QLineEdit *payee = child<QLineEdit>(w(), "edtPayee");
+        payee->setFocus();
+        payee->insert(QString(520, QLatin1Char('P')));   // as a paste does
+        QCOMPARE(payee->text().size(), 520);
+        ui::TestSeams::clearCalls();
+        click(w(), "BitBtn2");
+        CHECK_MESSAGES({"error: \"Payee\" is 520 characters long; at most 500 can be stored. Please shorten it."});
+        QCOMPARE(count(db(), "CHECKS"), 0);
+        QCOMPARE(w().checkMode(), QStringLiteral("ADD"));
+
+        payee->setText(QString(500, QLatin1Char('P')));
+        ui::TestSeams::clearCalls();
+        click(w(), "BitBtn2");
+        CHECK_MESSAGES({});
+        QCOMPARE(scalar(db(), "SELECT TRIM(PAYEE) FROM CHECKS").toString().size(), 500);
+    }
+
+    // A voucher's particulars longer than the check holds are not cut on the way from the queue:
+    // the field shows them whole and the check is refused, saying so. A typed responsibility center
+    // takes no more than the check stores.
+    void longParticularsFromTheVoucherAreNotCut()
+    {
+        Voucher v("DV-L", "LINA PEREZ", "500.00");
+        v.particulars = QString(300, QLatin1Char('x'));
+        addVoucher(db(), v);
+        click(w(), "btnRefresh");
+        openVoucher("DV-L", "LINA PEREZ");
+        QCOMPARE(text(w(), "edtParticulars").size(), 300);
+        pickAccount("ACCT-1");
+        child<QComboBox>(w(), "cboAllotment")->setEditText("PS");
+        type(w(), "edtRespCenter", "1011-ENGINEERING-DIVISION");
+        QCOMPARE(text(w(), "edtRespCenter"), QStringLiteral("1011-ENGINEERING-DIVISION").left(15));
+        type(w(), "edtRespCenter", "1011");
+        ui::TestSeams::clearCalls();
+        click(w(), "BitBtn2");
+        CHECK_MESSAGES({"error: \"Particulars\" is 300 characters long; at most 250 can be stored. Please shorten it."});
+        QCOMPARE(count(db(), "CHECKS"), 0);
+        QCOMPARE(scalar(db(), "SELECT STATUS FROM DV WHERE DVNUM = 'DV-L'").toString(), QStringLiteral("APPROVED"));
+    }
+
     void newButtonFollowsConfiguration_data()
     {
         QTest::addColumn<QString>("value");   // "-" for no row
@@ -788,6 +889,74 @@ private slots:
         CHECK_MESSAGES({"error: Invalid password."});
         QVERIFY(readOnly("edtPayee"));
         QVERIFY(!child<QPushButton>(w(), "btnSave")->isVisible());
+    }
+
+    // The check on the page is printed only as it is stored: one that another workstation cancelled
+    // or corrected after it was opened here, or with corrections typed here and not saved, is
+    // refused with a message, and nothing is printed or written (not even the format).
+    void printRefusesACheckChangedSinceShown_data()
+    {
+        QTest::addColumn<QString>("change");   // "cancel", "correct", "unsaved" or "none"
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cancelled, check") << "cancel" << "BitBtn2" << checks::kPrintCancelledCheck;
+        QTest::newRow("cancelled, duplicate") << "cancel" << "BitBtn4" << checks::kPrintCancelledCheck;
+        QTest::newRow("corrected elsewhere") << "correct" << "BitBtn2" << checks::kPrintChangedCheck;
+        QTest::newRow("not saved here") << "unsaved" << "BitBtn2" << checks::kPrintUnsavedCorrections;
+        QTest::newRow("unchanged") << "none" << "BitBtn2" << QString();
+    }
+    void printRefusesACheckChangedSinceShown()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, button);
+        QFETCH(QString, message);
+        exec(db(), "INSERT INTO CHECKS (CHECKNUM, BANKCODE, ACCTNUM, CHECKDATE, PAYEE, AMOUNT, DVNUM, STATUS, "
+                   "FORMATCODE) VALUES ('0000500', 'LBP', 'ACCT-1', CURRENT_DATE, 'PEDRO', 280494.51, 'DV-9', '', "
+                   "'WIDE')");
+        exec(db(), "INSERT INTO CHECKFORMATS (BANKCODE, FORMATCODE) VALUES ('LBP', 'NARROW')");
+        type(w(), "edtCheckNumber", "0000500");
+        click(w(), "btnCheckNumber");
+        QCOMPARE(text(w(), "edtAmount"), QStringLiteral("280,494.51"));
+        chooseInNextLookup("FORMATCODE", "NARROW");
+        click(w(), "chkFormat");   // unticked
+        click(w(), "chkFormat");   // ticked again: the format is chosen
+        QCOMPARE(text(w(), "lblFormatCode"), QStringLiteral("NARROW"));
+
+        if (change == "cancel" || change == "correct") {
+            auto other = m_t->connect();
+            fb::Transaction tr(*other);
+            tr.start();
+            if (change == "cancel") {
+                QCOMPARE(checks::cancelCheck(tr, "0000500"), checks::CancelResult::Cancelled);
+            } else {
+                const std::optional<checks::StoredCheck> opened = checks::loadCheck(tr, "0000500");
+                checks::CheckEntry corrected = *opened;
+                corrected.amount = pesos("208494.51");
+                checks::saveCorrections(tr, *opened, corrected);
+            }
+            tr.commit();
+        } else if (change == "unsaved") {
+            setPassword("treasure");
+            ui::setNextDialogAction<admin::TdlgEditPassword>([](admin::TdlgEditPassword &d) {
+                QTest::keyClicks(d.passwordField(), "treasure");
+                QTest::mouseClick(child<QPushButton>(d, "btnOK"), Qt::LeftButton);
+            });
+            click(w(), "Button1");
+            type(w(), "edtAmount", "208,494.51");
+        }
+        ui::TestSeams::clearCalls();
+        click(w(), button.toLatin1().constData());
+        if (message.isEmpty()) {
+            CHECK_MESSAGES({});
+            QCOMPARE(print::PrintOutput::requests().size(), 1);
+            QCOMPARE(checkColumn("0000500", "FORMATCODE"), QStringLiteral("NARROW"));
+            return;
+        }
+        CHECK_MESSAGES({"error: " + message});
+        QCOMPARE(print::PrintOutput::requests().size(), 0);
+        QVERIFY(!w().checkPrinted() && !w().duplicatePrinted());
+        QCOMPARE(checkColumn("0000500", "FORMATCODE"), QStringLiteral("WIDE"));
+        QCOMPARE(currentPage(w()), QStringLiteral("tsRecord"));
     }
 
     void checkAndDuplicatePrintedReturnToTheSelectPage()

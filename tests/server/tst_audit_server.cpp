@@ -3,7 +3,12 @@
 // row is named by verify (also by the paytrove-audit tool); a treasurer's logout seals.
 #include "../db/DataModuleFixture.h"
 #include "../db/tst_audit_fixture.h"
+#include "StaffAccounts.h"
+#include "data/DatabaseSetup.h"
+#include "data/SecureMode.h"
 #include "fb/ServiceManager.h"
+#include "../db/tst_report_tool_run.h"
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QRandomGenerator>
 
@@ -43,12 +48,12 @@ public:
     const QString password;
 };
 
-int runAuditTool(const QStringList &args, QString *output)
+int runAuditTool(const QStringList &args, QString *output, const QString &password = ServerDatabase::sysdbaPassword())
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ISC_PASSWORD"), ServerDatabase::sysdbaPassword());
+    env.insert(QStringLiteral("ISC_PASSWORD"), password);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(PAYTROVE_BINARY_DIR "/paytrove-audit"), args);
     if (!p.waitForFinished(120000))
@@ -142,6 +147,55 @@ private slots:
         t.reset();
         c.reset();
         owner.reset();
+    }
+
+    // On a database in secure mode the tools work with the staff roles: the treasurer seals with the
+    // treasurer's role, the auditor verifies and prints the trail with the auditor's; without a role
+    // the auditor reads nothing.
+    void toolsWorkWithTheStaffRoles()
+    {
+        ServerDatabase server(TestDatabase::FullSchema);
+        StaffAccounts staff;
+        {
+            auto owner = server.connect();
+            staff.addProgramUsers(*owner);
+            prepareAccount(*owner, 1);
+            issue(*owner, "0001235", "DV-1", "PAYEE 1", "0001234");
+        }
+        data::secureDatabase(server.name(), QStringLiteral("SYSDBA"), ServerDatabase::sysdbaPassword());
+        const auto as = [&](StaffAccounts::Role r, const char *role) {
+            QStringList a{server.name(), QStringLiteral("--user"), staff.user(r)};
+            if (*role)
+                a << QStringLiteral("--role") << QString::fromLatin1(role);
+            return a;
+        };
+        QString out;
+        QCOMPARE(runAuditTool(QStringList{QStringLiteral("seal")} + as(StaffAccounts::Treasurer, data::secure::kTreasurerRole),
+                              &out, staff.password(StaffAccounts::Treasurer)), 0);
+        QVERIFY2(out.startsWith(QStringLiteral("Sealed ")), qPrintable(out));
+        QCOMPARE(runAuditTool(QStringList{QStringLiteral("verify")} + as(StaffAccounts::Auditor, data::secure::kAuditorRole),
+                              &out, staff.password(StaffAccounts::Auditor)), 0);
+        QVERIFY2(out.startsWith(QStringLiteral("Intact: ")), qPrintable(out));
+        QCOMPARE(runAuditTool(QStringList{QStringLiteral("verify")} + as(StaffAccounts::Auditor, ""), &out,
+                              staff.password(StaffAccounts::Auditor)), 3);
+        QVERIFY2(out.contains(QStringLiteral("no permission")), qPrintable(out));
+        // The auditor may not seal (no right to extend the chain).
+        QVERIFY(runAuditTool(QStringList{QStringLiteral("seal")} + as(StaffAccounts::Auditor, data::secure::kAuditorRole),
+                             &out, staff.password(StaffAccounts::Auditor)) != 0);
+
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("audit.csv"));
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        const reporttooltest::ToolRun run = reporttooltest::runTool(
+            QStringList{QStringLiteral("audit")} + as(StaffAccounts::Auditor, data::secure::kAuditorRole)
+                + QStringList{QStringLiteral("--from"), today, QStringLiteral("--to"), today, QStringLiteral("--key"),
+                              QStringLiteral("0001235"), QStringLiteral("--csv"), csv},
+            staff.password(StaffAccounts::Auditor));
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY2(text.contains(",CHECKS,0001235,INSERT,AMOUNT,,1000.00"), text.constData());
     }
 
     void treasurersLogoutSeals()

@@ -1,6 +1,8 @@
 // Two workstations paying one voucher by ADA through the local Firebird server.
 #include "checks/AdaIssue.h"
+#include "checks/VoucherQueue.h"
 #include "fb/Error.h"
+#include "StaffAccounts.h"
 #include "../db/tst_checks_fixture.h"
 #include <QtTest>
 
@@ -80,6 +82,74 @@ private slots:
         QCOMPARE(scalar(*second, "SELECT ADANUM FROM ADA").toString(), mine.adaNum);
         // The refused save drew its own number, which the sequence does not give back.
         QCOMPARE(theirs.adaNum, QStringLiteral("00002"));
+    }
+
+    // A clerk through the server pays two lines of one person by two ADAs: each ADA marks exactly
+    // its line (the queue row's line; by name alone the first unpaid line), and cancelling one ADA
+    // gives back exactly its line while the other stays paid.
+    void adaPaysExactlyItsPayeeLineAsClerk()
+    {
+        ServerDatabase server(TestDatabase::FullSchema);
+        StaffAccounts staff;
+        {
+            auto admin = server.connect();
+            staff.addProgramUsers(*admin);
+            addAccount(*admin, "LBP", "ACCT-1", "100", "50000.00");
+            addVoucher(*admin, Voucher("DV-M", "VARIOUS", "3500.00"));
+            addPayeeLine(*admin, "DV-M", 1, "ANA LIM", pesos("1000.00"));
+            addPayeeLine(*admin, "DV-M", 2, "ANA LIM", pesos("2000.00"));
+            addPayeeLine(*admin, "DV-M", 3, "BEN REYES", pesos("500.00"));
+        }
+        auto clerk = staff.connect(server.name(), StaffAccounts::Clerk);
+        const auto run = [&](const std::function<void(fb::Transaction &)> &step) {
+            fb::Transaction tr(*clerk);
+            tr.start();
+            step(tr);
+            tr.commit();
+        };
+        const auto queue = [&] {
+            QStringList out;
+            run([&](fb::Transaction &tr) {
+                for (const checks::QueueRow &r : checks::loadVoucherQueue(tr))
+                    out << QStringLiteral("%1/%2/%3").arg(r.dvNum).arg(r.lineNum).arg(r.payee);
+            });
+            return out;
+        };
+        const auto lines = [&] {
+            QStringList out;
+            fb::Transaction tr(*clerk);
+            tr.start();
+            fb::Query q(tr, "SELECT LINENUM, COALESCE(STATUS, '-') FROM DVPAYEES ORDER BY LINENUM");
+            while (q.next())
+                out << q[0].toString() + "/" + q[1].toString();
+            return out;
+        };
+        QCOMPARE(queue(), QStringList({"DV-M/1/ANA LIM", "DV-M/2/ANA LIM", "DV-M/3/BEN REYES"}));
+        QCOMPARE(lines(), QStringList({"1/-", "2/-", "3/-"}));
+
+        // The second line, as its queue row names it.
+        checks::AdaEntry second = entry("DV-M", "ANA LIM");
+        second.amount = pesos("2000.00");
+        second.payeeLine = 2;
+        run([&](fb::Transaction &tr) { checks::saveAda(tr, second); });
+        QCOMPARE(lines(), QStringList({"1/-", "2/PRINTED", "3/-"}));
+        QCOMPARE(scalar(*clerk, "SELECT PAYEELINE FROM ADA WHERE ADANUM = ?", {second.adaNum}).toInt(), 2);
+
+        // By name alone: the first unpaid line of the name, and no other.
+        checks::AdaEntry first = entry("DV-M", "ana lim");
+        first.amount = pesos("1000.00");
+        run([&](fb::Transaction &tr) { checks::saveAda(tr, first); });
+        QCOMPARE(lines(), QStringList({"1/PRINTED", "2/PRINTED", "3/-"}));
+        // A third ADA for the person finds no unpaid line of the name.
+        checks::AdaEntry third = entry("DV-M", "ANA LIM");
+        fb::Transaction refused(*clerk);
+        refused.start();
+        QCOMPARE(failure(refused, third), QStringLiteral("Voucher DV-M is already paid. The ADA was not stored."));
+
+        // Cancelling the ADA of line 2 gives back line 2 only.
+        run([&](fb::Transaction &tr) { checks::cancelAda(tr, second.adaNum, "Paid twice"); });
+        QCOMPARE(lines(), QStringList({"1/PRINTED", "2/-", "3/-"}));
+        clerk.reset();
     }
 
     // Two vouchers paid from one account at the same moment: the second is told to try again once

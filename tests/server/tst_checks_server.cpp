@@ -3,6 +3,8 @@
 #include "checks/CheckChanges.h"
 #include "checks/CheckNumbering.h"
 #include "checks/VoucherQueue.h"
+#include "data/DatabaseSetup.h"
+#include "data/SecureMode.h"
 #include "StaffAccounts.h"
 #include <atomic>
 #include <thread>
@@ -352,6 +354,139 @@ private slots:
         QCOMPARE(queue(), QStringList({"DV-M/1/ANA LIM", "DV-M/2/ANA LIM", "DV-M/3/BEN REYES"}));
         QCOMPARE(balance(), pesos("50000.00"));
         clerk.reset();
+    }
+
+    // Two staff workstations: the clerk prints the check its screen shows while the treasurer
+    // corrects or cancels that check. The print reads the stored check first, locked, so that a
+    // change committed before is refused, one under way is refused until it is done, and one begun
+    // while the print is prepared waits for it.
+    void printReadsTheStoredCheckAsStaff()
+    {
+        ServerDatabase server(TestDatabase::FullSchema);
+        StaffAccounts staff;
+        {
+            auto admin = server.connect();
+            staff.addProgramUsers(*admin);
+            addAccount(*admin, "LBP", "ACCT-1", "100", "500000.00");
+            addVoucher(*admin, Voucher("DV-1", "JUAN CRUZ", "280494.51"));
+        }
+        auto clerk = staff.connect(server.name(), StaffAccounts::Clerk);
+        auto treasurer = staff.connect(server.name(), StaffAccounts::Treasurer);
+        auto run = [](fb::Database &db, const std::function<void(fb::Transaction &)> &step) {
+            fb::Transaction tr(db);
+            tr.start();
+            step(tr);
+            tr.commit();
+        };
+        checks::CheckEntry issued = entry("0000001", "DV-1", "JUAN CRUZ");
+        issued.amount = pesos("280494.51");
+        run(*clerk, [&](fb::Transaction &tr) { checks::issueCheck(tr, issued, {}); });
+        std::optional<checks::StoredCheck> shown;
+        run(*clerk, [&](fb::Transaction &tr) { shown = checks::loadCheck(tr, "0000001"); });
+        QVERIFY(shown);
+        const auto refusal = [&](const checks::CheckEntry &onScreen) {
+            fb::Transaction tr(*clerk);
+            tr.start();
+            try {
+                checks::refuseChangedCheck(tr, *shown, onScreen);
+                tr.commit();
+                return QString();
+            } catch (const fb::Error &e) {
+                return e.text();
+            }
+        };
+        QCOMPARE(refusal(*shown), QString());
+        checks::CheckEntry typedHere = *shown;
+        typedHere.amount = pesos("280494.50");
+        QCOMPARE(refusal(typedHere), checks::kPrintUnsavedCorrections);
+
+        // The treasurer's correction, not yet committed, then committed.
+        fb::Transaction correction(*treasurer);
+        correction.start();
+        checks::CheckEntry corrected = *shown;
+        corrected.amount = pesos("208494.51");
+        checks::saveCorrections(correction, *shown, corrected);
+        QCOMPARE(refusal(*shown), checks::kPrintCheckBusy);
+        correction.commit();
+        QCOMPARE(refusal(*shown), checks::kPrintChangedCheck);
+
+        // Opened again, it prints; a cancel begun while the print is prepared does not get through.
+        run(*clerk, [&](fb::Transaction &tr) { shown = checks::loadCheck(tr, "0000001"); });
+        fb::Transaction print(*clerk);
+        print.start();
+        checks::refuseChangedCheck(print, *shown, *shown);
+        {
+            fb::Transaction cancel(*treasurer);
+            cancel.start();
+            try {
+                checks::cancelCheck(cancel, "0000001");
+                QFAIL("a cancel got through while the check was being printed");
+            } catch (const fb::Error &e) {
+                QVERIFY2(e.isUpdateConflict(), qPrintable(e.text()));
+                QCOMPARE(e.text(), checks::kCheckBusy);
+            }
+            checks::CheckEntry corrected2 = *shown;
+            corrected2.payee = "PEDRO REYES";
+            try {
+                checks::saveCorrections(cancel, *shown, corrected2);
+                QFAIL("a correction got through while the check was being printed");
+            } catch (const fb::Error &e) {
+                QCOMPARE(e.text(), checks::kCheckBusy);
+            }
+        }
+        print.commit();
+
+        // Cancelled on the treasurer's workstation: the clerk's screen still shows the check.
+        checks::CancelResult result{};
+        run(*treasurer, [&](fb::Transaction &tr) { result = checks::cancelCheck(tr, "0000001"); });
+        QCOMPARE(result, checks::CancelResult::Cancelled);
+        QCOMPARE(refusal(*shown), checks::kPrintCancelledCheck);
+        clerk.reset();
+        treasurer.reset();
+    }
+
+    // On a secure server the auditor's role may only read checks: its reprint cannot lock the check
+    // but still reads it as stored, prints one unchanged and refuses one cancelled meanwhile.
+    void readOnlyRoleReadsTheStoredCheckWithoutTheLock()
+    {
+        ServerDatabase server(TestDatabase::FullSchema);
+        StaffAccounts staff;
+        {
+            auto admin = server.connect();
+            staff.addProgramUsers(*admin);
+            addAccount(*admin, "LBP", "ACCT-1", "100", "50000.00");
+            addVoucher(*admin, Voucher("DV-1", "JUAN CRUZ"));
+            fb::Transaction tr(*admin);
+            tr.start();
+            checks::issueCheck(tr, entry("0000001", "DV-1", "JUAN CRUZ"), {});
+            tr.commit();
+        }
+        data::secureDatabase(server.name(), QStringLiteral("SYSDBA"), ServerDatabase::sysdbaPassword());
+        auto auditor = staff.connect(server.name(), StaffAccounts::Auditor, QString::fromLatin1(data::secure::kAuditorRole));
+        std::optional<checks::StoredCheck> shown;
+        const auto refusal = [&] {
+            fb::Transaction tr(*auditor);
+            tr.start();
+            try {
+                if (!shown)
+                    shown = checks::loadCheck(tr, "0000001");
+                checks::refuseChangedCheck(tr, *shown, *shown);
+                tr.commit();
+                return QString();
+            } catch (const fb::Error &e) {
+                return e.text();
+            }
+        };
+        QCOMPARE(refusal(), QString());
+        {
+            auto admin = server.connect();
+            fb::Transaction tr(*admin);
+            tr.start();
+            QCOMPARE(checks::cancelCheck(tr, "0000001"), checks::CancelResult::Cancelled);
+            tr.commit();
+        }
+        QCOMPARE(refusal(), checks::kPrintCancelledCheck);
+        auditor.reset();
     }
 
     // Two workstations store checks from one account at the same moment: whichever order their

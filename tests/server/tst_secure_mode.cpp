@@ -9,6 +9,7 @@
 #include "data/DatabaseSetup.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SecureMode.h"
+#include "fb/ServiceManager.h"
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -148,7 +149,8 @@ private slots:
             QCOMPARE(row[0].toString(), sqlRole);
         }
         QTemporaryDir dir;
-        const QString failure = staffwrites::runWritePaths(dm.IBDatabase1(), dir.path(), r == StaffAccounts::Clerk);
+        const QString failure = staffwrites::runWritePaths(dm.IBDatabase1(), dir.path(), r == StaffAccounts::Clerk,
+                                                           {m_staff->user(r), sqlRole});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         dm.setConnected(false);
 
@@ -212,9 +214,14 @@ private slots:
         const QByteArray key = QByteArray::fromHex(keyHex.toLatin1());
         Workstation ws(m_server->name(), keyHex);
         const QString sysdba = QStringLiteral("SYSDBA");
+        // In CONFIG on the open database, in the treasurer's own table once secure (never in both).
+        bool secured = false;
         const auto stored = [&] {
             auto db = admin();
-            return scalar(*db, QStringLiteral("SELECT PARAMVALUE FROM CONFIG WHERE PARAMNAME = 'BACKUPHASHXE4'")).rawText();
+            const QString config = QStringLiteral("CONFIG WHERE PARAMNAME = 'BACKUPHASHXE4'");
+            const QString apart = QStringLiteral("ADMINSECRETS WHERE PARAMNAME = 'BACKUPHASHXE4'");
+            [&] { QCOMPARE(count(*db, secured ? config : apart), 0); }();
+            return scalar(*db, QStringLiteral("SELECT PARAMVALUE FROM ") + (secured ? apart : config)).rawText();
         };
         const auto readBack = [&] {
             auto db = admin();
@@ -227,6 +234,8 @@ private slots:
         QCOMPARE(readBack(), std::optional<QString>(ServerDatabase::sysdbaPassword()));
 
         data::secureDatabase(m_server->name(), sysdba, ServerDatabase::sysdbaPassword());
+        secured = true;
+        QVERIFY(!data::AdminPassword::isAuthenticatedForm(stored()));   // moved as it was
         QCOMPARE(readBack(), std::optional<QString>(ServerDatabase::sysdbaPassword()));   // the older form still reads
         QCOMPARE(login(sysdba, ServerDatabase::sysdbaPassword()), QStringList());
         const QString first = stored().trimmed();
@@ -241,7 +250,7 @@ private slots:
         altered[i] = altered[i] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
         {
             auto db = admin();
-            exec(*db, QStringLiteral("UPDATE CONFIG SET PARAMVALUE = ? WHERE PARAMNAME = 'BACKUPHASHXE4'"), {altered});
+            exec(*db, QStringLiteral("UPDATE ADMINSECRETS SET PARAMVALUE = ? WHERE PARAMNAME = 'BACKUPHASHXE4'"), {altered});
         }
         try {
             readBack();
@@ -249,6 +258,91 @@ private slots:
         } catch (const fb::Error &e) {
             QVERIFY2(e.text().contains(QStringLiteral("altered")), qPrintable(e.text()));
         }
+    }
+
+    // Once secure, the stored administrator password is readable by the treasurer's role only: the
+    // clerk and the auditor, in a SQL client with and without their role, find it neither in its
+    // own table nor in CONFIG, nor its value in the trail; the treasurer's program reads it (as
+    // backup and restore do) and opens the server's services with it. Securing again moves nothing.
+    void adminPasswordOnlyForTheTreasurer()
+    {
+        const QString keyHex = QStringLiteral("3a9d5e0c7b14f2a68e5d3c1b0a9f8e7d6c5b4a39281706f5e4d3c2b1a0918273");
+        const QByteArray key = QByteArray::fromHex(keyHex.toLatin1());
+        Workstation ws(m_server->name(), keyHex);
+        const QString sysdba = QStringLiteral("SYSDBA");
+        QCOMPARE(login(sysdba, ServerDatabase::sysdbaPassword()), QStringList());
+        data::secureDatabase(m_server->name(), sysdba, ServerDatabase::sysdbaPassword());
+        QCOMPARE(login(sysdba, ServerDatabase::sysdbaPassword()), QStringList());   // rewritten authenticated
+        const auto storedNow = [&] {
+            auto db = admin();
+            return scalar(*db, QStringLiteral("SELECT PARAMVALUE FROM ADMINSECRETS WHERE PARAMNAME = 'BACKUPHASHXE4'")).rawText();
+        };
+        const QString value = storedNow().trimmed();
+        QVERIFY2(value.startsWith(QStringLiteral("$aes256gcm$1$")), qPrintable(value));
+        {
+            auto db = admin();
+            QCOMPARE(count(*db, "CONFIG WHERE PARAMNAME = 'BACKUPHASHXE4'"), 0);
+            QCOMPARE(count(*db, "AUDITLOG WHERE OLDVALUES CONTAINING '$aes256gcm' OR NEWVALUES CONTAINING '$aes256gcm'"), 0);
+            QVERIFY(count(*db, "AUDITLOG WHERE TABLENAME = 'ADMINSECRETS' AND NEWVALUES = 'PARAMVALUE=*****' || ASCII_CHAR(10)") > 0);
+        }
+
+        const struct { StaffAccounts::Role role; const char *name; const char *sqlRole; } who[] = {
+            {StaffAccounts::Clerk, "clerk", kClerkRole},
+            {StaffAccounts::Clerk, "clerk without role", ""},
+            {StaffAccounts::Auditor, "auditor", kAuditorRole},
+            {StaffAccounts::Auditor, "auditor without role", ""},
+        };
+        for (const auto &w : who) {
+            int exitCode = 0;
+            QString out = isql(m_server->name(), m_staff->user(w.role), m_staff->password(w.role), latin(w.sqlRole),
+                               QStringLiteral("SELECT PARAMVALUE FROM ADMINSECRETS"), &exitCode);
+            QVERIFY2(exitCode != 0 && out.contains(QStringLiteral("no permission"), Qt::CaseInsensitive),
+                     qPrintable(latin(w.name) + QStringLiteral("\n") + out));
+            QVERIFY2(!out.contains(QStringLiteral("aes256gcm")), qPrintable(out));
+            if (!*w.sqlRole)
+                continue;   // without a role CONFIG is closed altogether
+            out = isql(m_server->name(), m_staff->user(w.role), m_staff->password(w.role), latin(w.sqlRole),
+                       QStringLiteral("SELECT 'ROWS=' || COUNT(*) FROM CONFIG WHERE PARAMNAME = 'BACKUPHASHXE4'"), &exitCode);
+            QVERIFY2(exitCode == 0 && out.contains(QStringLiteral("ROWS=0")), qPrintable(latin(w.name) + QStringLiteral("\n") + out));
+        }
+        // Through the program as the clerk: refused, not an empty password.
+        {
+            data::TDataModule1 dm;
+            dm.setParams(m_staff->user(StaffAccounts::Clerk), m_staff->password(StaffAccounts::Clerk));
+            dm.setConnected(true);
+            fb::Transaction tr(dm.IBDatabase1());
+            tr.start();
+            try {
+                data::AdminPassword::read(tr, key);
+                QFAIL("the clerk read the administrator password");
+            } catch (const fb::Error &e) {
+                QVERIFY2(e.text().contains(QStringLiteral("no permission")), qPrintable(e.text()));
+            }
+        }
+        // The treasurer, logged in through the program with the role, reads it and opens the
+        // server's services with it, as backup and restore do.
+        QString password;
+        {
+            data::TDataModule1 dm;
+            dm.setParams(m_staff->user(StaffAccounts::Treasurer), m_staff->password(StaffAccounts::Treasurer));
+            dm.setConnected(true);
+            fb::Transaction tr(dm.IBDatabase1());
+            tr.start();
+            password = data::AdminPassword::read(tr, key).value_or(QString());
+        }
+        QCOMPARE(password, ServerDatabase::sysdbaPassword());
+        fb::ServiceManager services;
+        services.attach(ServerDatabase::host(), sysdba, password);
+
+        // Securing again changes neither the rights nor the stored value.
+        const QStringList rights = privileges(*admin());
+        QVERIFY(rights.contains(latin(kTreasurerRole) + QStringLiteral(" S ADMINSECRETS 0")));
+        for (const QString &line : rights)
+            QVERIFY2(!line.contains(QStringLiteral(" ADMINSECRETS ")) || line.startsWith(latin(kTreasurerRole) + QStringLiteral(" S "))
+                         || line.startsWith(QStringLiteral("AUDIT_")), qPrintable(line));
+        data::secureDatabase(m_server->name(), sysdba, ServerDatabase::sysdbaPassword());
+        QCOMPARE(privileges(*admin()), rights);
+        QCOMPARE(storedNow().trimmed(), value);
     }
 
     // On a secure database the treasurer's password opens only in its hashed form; a missing one

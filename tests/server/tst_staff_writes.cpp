@@ -6,7 +6,9 @@
 #include "TestDatabase.h"
 #include "../db/DataModuleFixture.h"
 #include "../db/SchemaProbe.h"
+#include "data/DatabaseSetup.h"
 #include "data/SchemaSteps.h"
+#include "data/SecureMode.h"
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -16,15 +18,23 @@ using namespace checkstest;
 class TestStaffWrites : public QObject {
     Q_OBJECT
 private slots:
+    // Every path as the treasurer and as a clerk, on an open database and on a secure one (the
+    // account attached with its SQL role): each works (the clerk refused only the treasurer's
+    // paths on a secure one) and leaves exactly its audit rows under the account's name and role.
     void everyWritePathAsStaff_data()
     {
         QTest::addColumn<int>("role");
-        QTest::newRow("treasurer") << int(StaffAccounts::Treasurer);
-        QTest::newRow("clerk") << int(StaffAccounts::Clerk);
+        QTest::addColumn<bool>("secure");
+        QTest::newRow("treasurer") << int(StaffAccounts::Treasurer) << false;
+        QTest::newRow("clerk") << int(StaffAccounts::Clerk) << false;
+        QTest::newRow("treasurer, secure") << int(StaffAccounts::Treasurer) << true;
+        QTest::newRow("clerk, secure") << int(StaffAccounts::Clerk) << true;
     }
     void everyWritePathAsStaff()
     {
         QFETCH(int, role);
+        QFETCH(bool, secure);
+        const auto r = StaffAccounts::Role(role);
         ServerDatabase server(TestDatabase::FullSchema);
         StaffAccounts staff;
         {
@@ -33,13 +43,21 @@ private slots:
             staff.addProgramUsers(*admin);
             staffwrites::prepareWritePaths(*admin);
         }
+        QString sqlRole;
+        if (secure) {
+            data::secureDatabase(server.name(), QStringLiteral("SYSDBA"), ServerDatabase::sysdbaPassword());
+            sqlRole = QString::fromLatin1(r == StaffAccounts::Treasurer ? data::secure::kTreasurerRole
+                                                                        : data::secure::kClerkRole);
+        }
         QTemporaryDir dir;
-        auto db = staff.connect(server.name(), StaffAccounts::Role(role));
-        const QString failure = staffwrites::runWritePaths(*db, dir.path());
-        QVERIFY2(failure.isEmpty(), qPrintable(StaffAccounts::roleName(StaffAccounts::Role(role)) + QStringLiteral(", ") + failure));
+        auto db = staff.connect(server.name(), r, sqlRole);
+        const staffwrites::Writer who{staff.user(r), sqlRole.isEmpty() ? QStringLiteral("NONE") : sqlRole};
+        const QString failure = staffwrites::runWritePaths(*db, dir.path(), secure && r == StaffAccounts::Clerk, who);
+        QVERIFY2(failure.isEmpty(), qPrintable(StaffAccounts::roleName(r) + QStringLiteral(", ") + failure));
         auto admin = server.connect();
         QCOMPARE(count(*admin, "ADA"), 2);
-        QCOMPARE(count(*admin, "CHECKS"), 3);
+        QCOMPARE(count(*admin, "CHECKS"), 4);
+        QCOMPARE(count(*admin, "RECONCERTS"), 1);
     }
 
     // A staff account's first login to a database at its base tables creates nothing and records

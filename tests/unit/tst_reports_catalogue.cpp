@@ -30,7 +30,8 @@ void TestReportsCatalogue::everyEntryIsComplete()
         QVERIFY2(bool(e.run), qPrintable(e.name));
         QCOMPARE(e.has(cat::Choice::Layout), !e.layouts.isEmpty());
         QCOMPARE(cat::find(e.name), &e);
-        if (e.hasWorkbook()) {
+        QVERIFY2(!(e.ownWorkbook && !e.templateName.isEmpty()), qPrintable(e.name));   // one or the other
+        if (e.hasWorkbook() && !e.ownWorkbook) {
             const QString path = QStringLiteral(PAYTROVE_BINARY_DIR "/templates/") + e.templateName;
             QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
         }

@@ -1,7 +1,7 @@
 // paytrove-audit: keeps the hash chain over a database's audit trail.
 //
-//   paytrove-audit seal DATABASE [--user U] [--password P]
-//   paytrove-audit verify DATABASE [--user U] [--password P]
+//   paytrove-audit seal DATABASE [--user U] [--password P] [--role R]
+//   paytrove-audit verify DATABASE [--user U] [--password P] [--role R]
 //
 // seal extends the chain over the rows not yet sealed and prints the chain's head hash (worth
 // writing down: it shows later that the chain was not rewritten from an earlier row on). verify
@@ -9,7 +9,8 @@
 // (verify names the first faulty row); 2 usage; 3 the database could not be read or written;
 // 4 another seal was under way (seal).
 // A name without a host part opens with the embedded engine; "host:/path" goes to the server. The
-// password may also come from the environment variable ISC_PASSWORD.
+// password may also come from the environment variable ISC_PASSWORD. On a database in secure mode a
+// staff account names its SQL role (the treasurer's seals, the auditor's verifies).
 #include "data/AuditChain.h"
 #include "data/AuditSchema.h"
 #include "fb/Database.h"
@@ -39,7 +40,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption passwordOption(QStringLiteral("password"),
                                             QStringLiteral("its password (default: $ISC_PASSWORD)"),
                                             QStringLiteral("P"));
-    parser.addOptions({userOption, passwordOption});
+    const QCommandLineOption roleOption(QStringLiteral("role"),
+                                        QStringLiteral("the SQL role to work with (a staff account on a database in "
+                                                       "secure mode)"),
+                                        QStringLiteral("R"));
+    parser.addOptions({userOption, passwordOption, roleOption});
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -51,7 +56,7 @@ int main(int argc, char *argv[])
                                                            : qEnvironmentVariable("ISC_PASSWORD");
     fb::Database db;
     try {
-        db.attach(args[1], parser.value(userOption), password);
+        db.attach(args[1], parser.value(userOption), password, parser.value(roleOption));
         data::identifyWorkstation(db, QCoreApplication::applicationName());
         if (args[0] == QLatin1String("seal")) {
             try {

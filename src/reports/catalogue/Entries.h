@@ -16,5 +16,6 @@ Entry inventoryEntry();
 Entry expendituresEntry();
 Entry brsEntry();
 Entry outstandingEntry();
+Entry auditEntry();
 
 } // namespace reports::catalogue

@@ -148,6 +148,8 @@ MonthEndResult runMonthEnd(fb::Transaction &tr, int year, int month, const QStri
     MonthEndResult result;
     QSet<QString> taken{QStringLiteral("index.html")};
     for (const Entry &entry : entries()) {
+        if (!entry.monthEnd)
+            continue;
         const QStringList each = entry.has(Choice::Account) ? accounts : QStringList{QString()};
         for (const QString &account : each) {
             MonthEndReport report;

@@ -31,6 +31,7 @@ const QList<Entry> &entries()
         expendituresEntry(),
         brsEntry(),
         outstandingEntry(),
+        auditEntry(),
     };
     return list;
 }
@@ -249,6 +250,8 @@ Request resolve(const Entry &entry, const Choices &c, fb::Transaction &tr)
 
 QString templatePath(const Entry &entry, const QString &folder)
 {
+    if (entry.ownWorkbook)
+        return {};
     const QString path = QDir(folder).filePath(entry.templateName);
     if (!QFileInfo(path).isFile())
         fail(entry.templateMissing.isEmpty() ? QStringLiteral("The template \"%1\" was not found.").arg(path)
@@ -279,7 +282,7 @@ QString writeWorkbook(const Output &output, const QString &templateFile, const Q
 {
     const Progress tick = progress ? progress : Progress([](const QString &) {});
     tick(QStringLiteral("writing the workbook"));
-    sheet::Workbook book = sheet::Workbook::open(templateFile);
+    sheet::Workbook book = templateFile.isEmpty() ? sheet::Workbook() : sheet::Workbook::open(templateFile);
     output.fill(book, tick);
     tick(QStringLiteral("saving the workbook"));
     const sheet::SavedOutput saved = sheet::saveOutput(book, QFileInfo(path).absoluteFilePath());

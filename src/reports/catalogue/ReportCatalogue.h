@@ -133,9 +133,11 @@ struct Entry {
     QString templateName = {};   // its workbook's template in the templates folder; empty: no workbook
     QString templateMissing = {};  // the window's message for a missing template; empty: the general one
     std::function<Output(const Request &)> run = {};
+    bool ownWorkbook = false;    // the workbook is made whole by the report, from no template
+    bool monthEnd = true;        // written by the month-end run (a report asked for by its own range is not)
 
     bool has(Choice c) const { return choices.contains(c); }
-    bool hasWorkbook() const { return !templateName.isEmpty(); }
+    bool hasWorkbook() const { return !templateName.isEmpty() || ownWorkbook; }
     bool takesPeriod() const { return has(Choice::Month) || has(Choice::Day) || has(Choice::Range); }
     // The choices for --help: "--account, --month [--center] | --day | --from/--to, [--based-on]".
     QString choicesHelp() const;
@@ -157,6 +159,7 @@ void checkOffered(const Entry &entry, const Choices &choices);
 Request resolve(const Entry &entry, const Choices &choices, fb::Transaction &tr);
 
 // The entry's template in folder; Error when it is not there (the window's message and the path).
+// Empty for a report that makes its workbook whole (writeWorkbook then starts from a new one).
 QString templatePath(const Entry &entry, const QString &folder);
 
 // Writing one output of a run. Each throws (Error, sheet::Error, ...) when the file cannot be
