@@ -3,7 +3,8 @@
 // an account that already holds 1,000 checks and a voucher for every check issued here. Checks are
 // issued alternately on the two, one transaction each, as the check window issues them
 // (checks::issueCheck). Prints the medians per check and their ratio (the goal: at most 1.20), with
-// forced writes and without; with a number of rounds (bench_audit 8), also the median ratio over the
+// forced writes and without, and through the local server when PAYTROVE_FB_SERVER_PASSWORD is set
+// (scripts/start-firebird); with a number of rounds (bench_audit 8), also the median ratios over the
 // rounds. Asserts nothing.
 #include "BenchUtil.h"
 #include "../tests/db/tst_audit_fixture.h"
@@ -37,35 +38,24 @@ void fill(fb::Database &db)
     tr.commit();
 }
 
-// The ratio of each round, forced writes and not.
-QList<double> forcedRatios, asyncRatios;
+// The ratio of each round: forced writes, writes not waited for, through the local server.
+QList<double> forcedRatios, asyncRatios, serverRatios;
 
-// One round on two fresh databases; with `async`, the engine's writes without waiting for the disk
-// (gfix -write async), which leaves the work of the engine itself.
-void round(bool async)
+void dropTrail(fb::Database &db)
 {
-    TestDatabase plain(TestDatabase::FullSchema);
-    TestDatabase audited(TestDatabase::FullSchema);
-    ensureAuditTrail(audited.db());
-    // The same schema without the trail's triggers.
-    exec(plain.db(), "EXECUTE BLOCK AS DECLARE T VARCHAR(63); BEGIN "
-                     "FOR SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME STARTING WITH 'AUDIT_' "
-                     "INTO :T DO EXECUTE STATEMENT 'DROP TRIGGER ' || T; END");
-    fill(plain.db());
-    fill(audited.db());
-    if (async) {
-        for (TestDatabase *t : {&plain, &audited}) {
-            t->db().detach();
-            QProcess::execute(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), t->path()});
-            t->db().attach(t->path(), QStringLiteral("SYSDBA"), QString::fromLatin1(TestDatabase::kPassword));
-        }
-    }
-    data::identifyWorkstation(audited.db(), QStringLiteral("bench_audit"));
+    exec(db, "EXECUTE BLOCK AS DECLARE T VARCHAR(63); BEGIN "
+             "FOR SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME STARTING WITH 'AUDIT_' "
+             "INTO :T DO EXECUTE STATEMENT 'DROP TRIGGER ' || T; END");
+}
 
+// Issues the checks alternately on the two filled databases and prints the medians and their ratio.
+void measure(const char *title, fb::Database &plain, fb::Database &audited, QList<double> &ratios)
+{
+    data::identifyWorkstation(audited, QStringLiteral("bench_audit"));
     const auto lastNumber = [](fb::Database &db) {
         return scalar(db, "SELECT COALESCE(MAX(SEQNO), 0) FROM AUDITLOG").toInt64();
     };
-    const qint64 auditedStart = lastNumber(audited.db()), plainStart = lastNumber(plain.db());
+    const qint64 auditedStart = lastNumber(audited), plainStart = lastNumber(plain);
     QList<double> plainMs, auditedMs;
     for (int i = 1; i <= kIssued; ++i) {
         const QString number = QStringLiteral("%1").arg(kHistory + i, 7, 10, QLatin1Char('0'));
@@ -77,23 +67,57 @@ void round(bool async)
             times.append(bench::elapsedMs([&] { issue(db, number, dv, payee, last); }));
         };
         if (i % 2) {
-            one(plain.db(), plainMs);
-            one(audited.db(), auditedMs);
+            one(plain, plainMs);
+            one(audited, auditedMs);
         } else {
-            one(audited.db(), auditedMs);
-            one(plain.db(), plainMs);
+            one(audited, auditedMs);
+            one(plain, plainMs);
         }
     }
     const double p = bench::median(plainMs);
     const double a = bench::median(auditedMs);
-    const qint64 rows = scalar(audited.db(), "SELECT COUNT(*) FROM AUDITLOG WHERE SEQNO > ?", {auditedStart}).toInt64();
-    const qint64 plainRows = scalar(plain.db(), "SELECT COUNT(*) FROM AUDITLOG WHERE SEQNO > ?", {plainStart}).toInt64();
-    std::printf("%s\n", async ? "Writes not waited for (gfix -write async):" : "Forced writes (as a new database is made):");
+    const qint64 rows = scalar(audited, "SELECT COUNT(*) FROM AUDITLOG WHERE SEQNO > ?", {auditedStart}).toInt64();
+    const qint64 plainRows = scalar(plain, "SELECT COUNT(*) FROM AUDITLOG WHERE SEQNO > ?", {plainStart}).toInt64();
+    std::printf("%s\n", title);
     std::printf("  issue a check without the audit trail: %8.3f ms\n", p);
     std::printf("  issue a check with the audit trail:    %8.3f ms (%lld audit rows for %d checks; %lld without)\n", a,
                 qlonglong(rows), kIssued, qlonglong(plainRows));
     std::printf("  ratio: %.3f (goal at most 1.20; medians of %d checks each)\n", a / p, kIssued);
-    (async ? asyncRatios : forcedRatios).append(a / p);
+    ratios.append(a / p);
+}
+
+// One round on two fresh embedded databases; with `async`, the engine's writes without waiting for
+// the disk (gfix -write async), which leaves the work of the engine itself.
+void round(bool async)
+{
+    TestDatabase plain(TestDatabase::FullSchema);
+    TestDatabase audited(TestDatabase::FullSchema);
+    ensureAuditTrail(audited.db());
+    dropTrail(plain.db());
+    fill(plain.db());
+    fill(audited.db());
+    if (async) {
+        for (TestDatabase *t : {&plain, &audited}) {
+            t->db().detach();
+            QProcess::execute(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), t->path()});
+            t->db().attach(t->path(), QStringLiteral("SYSDBA"), QString::fromLatin1(TestDatabase::kPassword));
+        }
+    }
+    measure(async ? "Writes not waited for (gfix -write async):" : "Forced writes (as a new database is made):",
+            plain.db(), audited.db(), async ? asyncRatios : forcedRatios);
+}
+
+// One round through the local server (loopback), as the office's workstations issue checks.
+void serverRound()
+{
+    ServerDatabase plainDb(TestDatabase::FullSchema);
+    ServerDatabase auditedDb(TestDatabase::FullSchema);
+    auto plain = plainDb.connect();
+    auto audited = auditedDb.connect();
+    dropTrail(*plain);
+    fill(*plain);
+    fill(*audited);
+    measure("Through the local server (forced writes):", *plain, *audited, serverRatios);
 }
 
 } // namespace
@@ -103,10 +127,17 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     // bench_audit [rounds]: each round both ways, on fresh databases.
     const int rounds = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 1;
+    const bool server = qEnvironmentVariableIsSet("PAYTROVE_FB_SERVER_PASSWORD");
     for (int r = 0; r < rounds; ++r) {
         round(false);
         round(true);
+        if (server)
+            serverRound();
     }
+    if (rounds > 1 && server)
+        std::printf("Median ratio through the server: %.3f (lowest %.3f, highest %.3f)\n", bench::median(serverRatios),
+                    *std::min_element(serverRatios.begin(), serverRatios.end()),
+                    *std::max_element(serverRatios.begin(), serverRatios.end()));
     if (rounds > 1) {
         std::printf("Median ratio over %d rounds: forced writes %.3f (lowest %.3f, highest %.3f), writes not waited "
                     "for %.3f (lowest %.3f, highest %.3f)\n",

@@ -22,6 +22,14 @@ struct QueueRow {
     int lineNum = 0;                     // the payee line (DVPAYEES.LINENUM); 0 for a whole voucher
 };
 
+} // namespace checks
+
+// Its members move by their bytes (QString, QDate, a 64-bit amount): a growing list of thousands of
+// queue rows is moved as a block.
+Q_DECLARE_TYPEINFO(checks::QueueRow, Q_RELOCATABLE_TYPE);
+
+namespace checks {
+
 // The status of a voucher ready for payment: "MAYOR_APPROVED" when DVAPPROVAL is "MAYOR",
 // otherwise "APPROVED".
 QString readyStatus(fb::Transaction &tr);
