@@ -3,6 +3,7 @@
 // committed. checkInvariants() prints each invariant with its verdict and gives the violations,
 // one line each, naming what is wrong.
 #include "core/Money.h"
+#include "data/AuditSchema.h"
 #include "fb/Database.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
@@ -15,8 +16,242 @@
 #include <QStringList>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace soak {
+
+// A deposit line whose save was committed during the day.
+struct Deposit {
+    QString bank, acct;
+    QDate day;
+    QString remarks;
+    core::Money amount;
+};
+
+// ---------------------------------------------------------------- the audit trail
+
+// The audited tables as the trail writes them: per table, per row key (AUDITLOG.ROWKEY), the rows
+// with that key, each as its recorded columns in the trail's text ("COLUMN=value"; a NULL column is
+// left out). Taken before the day starts, with the trail's last number then; the rows the trail
+// adds afterwards, replayed on it, must give the tables as they are at the end.
+struct AuditSnapshot {
+    using Row = QMap<QString, QString>;
+    bool trail = false;          // the database has the audit trail
+    qint64 lastSeqNo = 0;
+    QHash<QString, QHash<QString, QList<Row>>> tables;
+};
+
+namespace detail {
+
+// The trail's text of a column value: trimmed, backslash, CR and LF escaped, long texts cut, masked
+// where the table masks them (as its trigger writes it).
+inline QString auditValueSql(const data::AuditedTable &t, const data::AuditedTable::Column &c)
+{
+    using Kind = data::AuditedTable::Kind;
+    if (c.kind == Kind::Other)
+        return QStringLiteral("CAST(R.%1 AS VARCHAR(40))").arg(c.name);
+    const QString trimmed = c.kind == Kind::LongText
+        ? QStringLiteral("CAST(SUBSTRING(TRIM(R.%1) FROM 1 FOR 4000) AS VARCHAR(4000))").arg(c.name)
+        : QStringLiteral("TRIM(R.%1)").arg(c.name);
+    QString v = QStringLiteral("REPLACE(REPLACE(REPLACE(%1, '\\', '\\\\'), ASCII_CHAR(13), '\\r'), ASCII_CHAR(10), '\\n')")
+                    .arg(trimmed);
+    if (!t.maskedWhen.isEmpty() && !t.keyColumns.contains(c.name))
+        v = QStringLiteral("IIF(%1, '%2', %3)").arg(t.maskedWhen, QLatin1String(data::kAuditMasked), v);
+    return v;
+}
+
+inline QString auditKeySql(const data::AuditedTable &t)
+{
+    QStringList parts;
+    for (const QString &k : t.keyColumns) {
+        bool other = false;
+        for (const auto &c : t.columns)
+            other = other || (c.name == k && c.kind == data::AuditedTable::Kind::Other);
+        parts << (other ? QStringLiteral("COALESCE(CAST(R.%1 AS VARCHAR(40)), '')").arg(k)
+                        : QStringLiteral("COALESCE(TRIM(R.%1), '')").arg(k));
+    }
+    return QStringLiteral("SUBSTRING(%1 FROM 1 FOR 200)").arg(parts.join(QStringLiteral(" || '/' || ")));
+}
+
+inline bool hasTable(fb::Transaction &tr, const QString &name)
+{
+    QList<fb::Value> row;
+    fb::selectOne(tr, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"), {name}, row);
+    return row.at(0).toInt64() > 0;
+}
+
+// "COLUMN=value" lines of AUDITLOG.OLDVALUES/NEWVALUES; a bare "COLUMN" is NULL (an empty value).
+inline QList<std::pair<QString, std::optional<QString>>> auditLines(const fb::Value &v)
+{
+    QList<std::pair<QString, std::optional<QString>>> out;
+    if (v.isNull())
+        return out;
+    for (const QString &line : v.toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            out.append({line, std::nullopt});
+        else
+            out.append({line.left(eq), line.mid(eq + 1)});
+    }
+    return out;
+}
+
+inline QString rowText(const AuditSnapshot::Row &r)
+{
+    QStringList parts;
+    for (auto it = r.cbegin(); it != r.cend(); ++it)
+        parts << it.key() + QLatin1Char('=') + it.value();
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace detail
+
+inline AuditSnapshot auditSnapshot(fb::Database &db)
+{
+    using namespace detail;
+    AuditSnapshot snap;
+    fb::Transaction tr(db);
+    tr.start();
+    snap.trail = hasTable(tr, QStringLiteral("AUDITLOG"));
+    if (!snap.trail) {
+        tr.commit();
+        return snap;
+    }
+    QList<fb::Value> row;
+    fb::selectOne(tr, QStringLiteral("SELECT COALESCE(MAX(SEQNO), 0) FROM AUDITLOG"), {}, row);
+    snap.lastSeqNo = row.at(0).toInt64();
+    for (const data::AuditedTable &t : data::auditedTables()) {
+        if (!hasTable(tr, t.name))
+            continue;
+        QStringList have;
+        {
+            fb::Query q(tr, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ?"),
+                        {t.name});
+            while (q.next())
+                have << q[0].toString();
+        }
+        QList<data::AuditedTable::Column> columns;
+        QStringList values;
+        for (const auto &c : t.columns) {
+            if (have.contains(c.name)) {
+                columns << c;
+                values << auditValueSql(t, c);
+            }
+        }
+        auto &rowsOfTable = snap.tables[t.name];
+        fb::Query q(tr, QStringLiteral("SELECT %1, %2 FROM %3 R").arg(auditKeySql(t), values.join(QStringLiteral(", ")), t.name));
+        while (q.next()) {
+            AuditSnapshot::Row r;
+            for (int i = 0; i < columns.size(); ++i)
+                if (!q[i + 1].isNull())
+                    r.insert(columns.at(i).name, q[i + 1].toString());
+            rowsOfTable[q[0].toString()].append(r);
+        }
+    }
+    tr.commit();
+    return snap;
+}
+
+// One audit row per change: the rows the trail added since `before`, replayed in their order on the
+// tables as they were then, give the tables as they are now; every update and delete starts from
+// the values the trail last recorded for its row. A change without its audit row, an audit row
+// without its change (one left by work that was rolled back) or one recorded twice shows as a
+// difference. Tables whose inserts are not recorded are compared on the rows they had before.
+inline QStringList auditViolations(fb::Database &db, const AuditSnapshot &before)
+{
+    using namespace detail;
+    QStringList found;
+    const AuditSnapshot after = auditSnapshot(db);
+    QHash<QString, bool> updatesOnly;
+    for (const data::AuditedTable &t : data::auditedTables())
+        updatesOnly.insert(t.name, t.updatesOnly);
+    QHash<QString, QHash<QString, QList<AuditSnapshot::Row>>> state = before.tables;
+
+    fb::Transaction tr(db);
+    tr.start();
+    fb::Query q(tr, QStringLiteral("SELECT SEQNO, TABLENAME, ROWKEY, CHANGEKIND, OLDVALUES, NEWVALUES FROM AUDITLOG "
+                                   "WHERE SEQNO > ? ORDER BY SEQNO"),
+                {before.lastSeqNo});
+    int replayed = 0;
+    while (q.next()) {
+        ++replayed;
+        const qint64 seq = q[0].toInt64();
+        const QString table = q[1].toString(), key = q[2].toString(), kind = q[3].toString();
+        const auto oldLines = auditLines(q[4]), newLines = auditLines(q[5]);
+        if (!state.contains(table)) {
+            found << QStringLiteral("audit row %1 names table %2, which the trail does not cover").arg(seq).arg(table);
+            continue;
+        }
+        QList<AuditSnapshot::Row> &rows = state[table][key];
+        const auto matches = [&](const AuditSnapshot::Row &r, bool whole) {
+            if (whole && r.size() != qsizetype(oldLines.size()))
+                return false;
+            for (const auto &[column, value] : oldLines)
+                if (value ? r.value(column, QStringLiteral("\x01")) != *value : r.contains(column))
+                    return false;
+            return true;
+        };
+        const auto describe = [&] { return QStringLiteral("%1 of %2 %3 (audit row %4)").arg(kind, table, key).arg(seq); };
+        if (kind == QLatin1String("INSERT")) {
+            AuditSnapshot::Row r;
+            for (const auto &[column, value] : newLines)
+                if (value)
+                    r.insert(column, *value);
+            rows.append(r);
+        } else if (kind == QLatin1String("UPDATE") || kind == QLatin1String("DELETE")) {
+            const bool deleting = kind == QLatin1String("DELETE");
+            qsizetype at = -1;
+            for (qsizetype i = 0; i < rows.size() && at < 0; ++i)
+                if (matches(rows.at(i), deleting))
+                    at = i;
+            if (at < 0) {
+                if (!(updatesOnly.value(table) && !before.tables.value(table).contains(key)))
+                    found << QStringLiteral("%1 does not start from the row's last recorded values").arg(describe());
+                continue;
+            }
+            if (deleting) {
+                rows.removeAt(at);
+            } else {
+                for (const auto &[column, value] : newLines) {
+                    if (value)
+                        rows[at].insert(column, *value);
+                    else
+                        rows[at].remove(column);
+                }
+            }
+        } else {
+            found << QStringLiteral("audit row %1 has the change kind \"%2\"").arg(seq).arg(kind);
+        }
+    }
+    tr.commit();
+
+    for (auto t = after.tables.cbegin(); t != after.tables.cend(); ++t) {
+        const auto &now = t.value();
+        const auto &replayedRows = state.value(t.key());
+        QSet<QString> keys;
+        for (auto k = now.cbegin(); k != now.cend(); ++k)
+            keys.insert(k.key());
+        for (auto k = replayedRows.cbegin(); k != replayedRows.cend(); ++k)
+            if (!k.value().isEmpty())
+                keys.insert(k.key());
+        for (const QString &key : std::as_const(keys)) {
+            if (updatesOnly.value(t.key()) && (!before.tables.value(t.key()).contains(key) || !now.contains(key)))
+                continue;
+            QStringList stored, recorded;
+            for (const auto &r : now.value(key))
+                stored << rowText(r);
+            for (const auto &r : replayedRows.value(key))
+                recorded << rowText(r);
+            stored.sort();
+            recorded.sort();
+            if (stored != recorded)
+                found << QStringLiteral("%1 %2: stored [%3], the trail gives [%4]")
+                             .arg(t.key(), key, stored.join(QLatin1String(" | ")), recorded.join(QLatin1String(" | ")));
+        }
+    }
+    std::printf("  (audit trail: %d rows replayed)\n", replayed);
+    return found;
+}
 
 namespace detail {
 
@@ -44,7 +279,7 @@ inline QList<QList<fb::Value>> rows(fb::Transaction &tr, const QString &sql)
 
 } // namespace detail
 
-inline QStringList checkInvariants(fb::Database &db)
+inline QStringList checkInvariants(fb::Database &db, const AuditSnapshot &audit, const QList<Deposit> &deposits)
 {
     using namespace detail;
     using core::Money;
@@ -298,15 +533,33 @@ inline QStringList checkInvariants(fb::Database &db)
         verdict("one tracking row for each check issued", found);
     }
 
-    // 9. The audit trail, where the database has one.
+    // 9. Every deposit committed still on file (no save replaced the day's lines with an older
+    //    reading of them).
     {
-        QList<fb::Value> row;
-        fb::selectOne(tr, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'AUDITLOG'"), {}, row);
-        if (row.at(0).toInt64() == 0)
-            std::printf("  invariant %-66s %s\n", "one audit row per change", "not checked (no audit trail)");
-        else
-            std::printf("  invariant %-66s %s\n", "one audit row per change", "not checked (audit layout unknown here)");
+        QStringList found;
+        QHash<QString, int> onFile;
+        const auto key = [](const QString &bank, const QString &acct, const QDate &day, const QString &remarks,
+                            const QString &amount) {
+            return QStringList{bank, acct, day.toString(Qt::ISODate), remarks, amount}.join(QLatin1Char('|'));
+        };
+        for (const auto &r : rows(tr, QStringLiteral("SELECT TRIM(BANKCODE), TRIM(ACCTNUM), TRANDATE, TRIM(REMARKS), DEBIT "
+                                                     "FROM BANKTRANS WHERE TRANCODE = 'DEPO'")))
+            ++onFile[key(r[0].toString(), r[1].toString(), r[2].toDate(), r[3].toString(), r[4].toMoney().toPlainString())];
+        for (const Deposit &d : deposits) {
+            const int n = onFile.value(key(d.bank, d.acct, d.day, d.remarks, d.amount.toPlainString()));
+            if (n != 1)
+                found << QStringLiteral("deposit \"%1\" of %2 on %3 (%4) is on file %5 times")
+                             .arg(d.remarks, d.acct, d.day.toString(Qt::ISODate), d.amount.toPlainString())
+                             .arg(n);
+        }
+        verdict("every committed deposit still on file", found);
     }
+
+    // 10. One audit row per change, where the database has the trail.
+    if (!audit.trail)
+        std::printf("  invariant %-66s %s\n", "one audit row per change", "not checked (no audit trail)");
+    else
+        verdict("one audit row per change", auditViolations(db, audit));
 
     tr.commit();
     return all;

@@ -184,6 +184,8 @@ struct Shared {
     std::atomic<int> failed{0};        // errors no clerk's answer covers
     std::mutex errorsLock;
     QStringList errors;
+    std::mutex depositsLock;
+    QList<soak::Deposit> deposits;     // every deposit whose save was committed
 };
 
 struct StationResult {
@@ -203,11 +205,14 @@ public:
             const Op op = pickOp(m_rng);
             QElapsedTimer timer;
             timer.start();
+            m_queueReadMs = 0;
             perform(op);
             const double ms = timer.nsecsElapsed() / 1e6;
             m_result.times << ms;
+            // A check issue is timed from the voucher taken to the commit: reading the queue is the
+            // clerk's own step in the window, before the check is written.
             if (op == Op::IssueCheck)
-                m_result.issueTimes << ms;
+                m_result.issueTimes << ms - m_queueReadMs;
         }
         m_db.reset();
     }
@@ -249,7 +254,7 @@ private:
     // repeated; a conflict with another workstation (or a number it took first) is tried again;
     // anything else is refused and the clerk goes on with the next piece of work.
     template <typename Work>
-    void attempt(const QString &what, bool writes, Work &&work)
+    bool attempt(const QString &what, bool writes, Work &&work)
     {
         Fault fault = Fault::None;
         if (writes && m_rng.generateDouble() < m_shared.faultRate)
@@ -266,7 +271,7 @@ private:
                     if (outcome == Outcome::Refused) {
                         tr.rollback();
                         ++m_shared.refused;
-                        return;
+                        return false;
                     }
                     if (outcome == Outcome::Retry) {
                         tr.rollback();
@@ -285,7 +290,7 @@ private:
                     }
                     if (!reconnect) {
                         tr.commit();
-                        return;
+                        return true;
                     }
                 } catch (const fb::Error &e) {
                     try {
@@ -299,20 +304,21 @@ private:
                         continue;
                     } else if (isRefusal(e)) {
                         ++m_shared.refused;
-                        return;
+                        return false;
                     } else {
                         noteFailure(what, e);
-                        return;
+                        return false;
                     }
                 }
             }
             if (reconnect) {
                 connectAgain();
                 if (fault == Fault::KilledBeforeCommit)
-                    return;   // the dead workstation's action is gone; the clerk starts afresh
+                    return false;   // the dead workstation's action is gone; the clerk starts afresh
             }
         }
         ++m_shared.refused;   // the clerk gives up after many conflicts
+        return false;
     }
 
     void connectAgain()
@@ -345,8 +351,11 @@ private:
     std::optional<checks::QueueRow> takeFromQueue(fb::Transaction &tr)
     {
         if (m_queue.isEmpty() || m_sinceQueueRead >= 8) {
+            QElapsedTimer timer;
+            timer.start();
             m_queue = checks::loadVoucherQueue(tr);
             m_sinceQueueRead = 0;
+            m_queueReadMs += timer.nsecsElapsed() / 1e6;
         }
         ++m_sinceQueueRead;
         if (m_queue.isEmpty())
@@ -524,17 +533,40 @@ private:
             recomputeBalance(opened->acctNum);
     }
 
+    // As the Bank Transactions window does: the day's lines are read, and saved later (here, in a
+    // transaction of their own) with one line added; the save refuses when another workstation
+    // saved the day in between, and the clerk opens the day again. Every deposit committed is
+    // remembered: it must still be on file at the end.
     void deposit()
     {
         const QString acct = randomAccount();
-        const Money amount = Money::fromCents(100000 + qint64(m_rng.bounded(5000000)));
-        attempt(QStringLiteral("deposit"), true, [&](fb::Transaction &tr) {
-            QList<banking::BankTransLine> lines =
-                banking::loadBankTransactions(tr, kBank, acct, QDate::currentDate());
-            lines.append({QStringLiteral("Collections deposited by clerk %1").arg(m_index + 1), amount, Money()});
-            banking::saveBankTransactions(tr, kBank, acct, QDate::currentDate(), lines);
+        const QDate day = QDate::currentDate();
+        const banking::BankTransLine mine{QStringLiteral("Deposit %1-%2").arg(m_index + 1).arg(++m_deposits),
+                                          Money::fromCents(100000 + qint64(m_rng.bounded(5000000))), Money()};
+        QList<banking::BankTransLine> asRead;
+        if (!attempt(QStringLiteral("deposits read"), false, [&](fb::Transaction &tr) {
+                asRead = banking::loadBankTransactions(tr, kBank, acct, day);
+                return Outcome::Done;
+            }))
+            return;
+        bool reopen = false;
+        const bool saved = attempt(QStringLiteral("deposit"), true, [&](fb::Transaction &tr) {
+            if (reopen)
+                asRead = banking::loadBankTransactions(tr, kBank, acct, day);
+            try {
+                banking::saveBankTransactions(tr, kBank, acct, day, asRead + QList<banking::BankTransLine>{mine}, asRead);
+            } catch (const fb::Error &e) {
+                if (e.text() != banking::kBankTransChangedElsewhere)
+                    throw;
+                reopen = true;
+                return Outcome::Retry;
+            }
             return Outcome::Done;
         });
+        if (saved) {
+            std::lock_guard<std::mutex> lock(m_shared.depositsLock);
+            m_shared.deposits.append({kBank, acct, day, mine.remarks, mine.deposit});
+        }
     }
 
     Shared &m_shared;
@@ -545,7 +577,9 @@ private:
     qint64 m_attachment = 0;
     QList<checks::QueueRow> m_queue;
     int m_sinceQueueRead = 0;
+    double m_queueReadMs = 0;   // spent reading the queue in the current operation
     QStringList m_issued;
+    int m_deposits = 0;
     StationResult m_result;
 };
 
@@ -574,6 +608,9 @@ QStringList runDay(const Options &options, int stations)
     shared.dbName = server.name();
     shared.monitor = admin.get();
     shared.faultRate = options.faults;
+
+    // The audited tables as the day begins: the trail must account for every change from here.
+    const soak::AuditSnapshot audit = soak::auditSnapshot(*admin);
 
     std::vector<std::unique_ptr<Station>> list;
     for (int i = 0; i < stations; ++i)
@@ -606,7 +643,8 @@ QStringList runDay(const Options &options, int stations)
     std::printf("stations %d: %.1f ops/s, p50 %.1f ms, p95 %.1f ms, retries %d, faults %d\n", stations,
                 times.size() / seconds, percentile(times, 0.50), percentile(times, 0.95), shared.retries.load(),
                 shared.faults.load());
-    std::printf("  check issue: p50 %.1f ms, p95 %.1f ms (%lld issues); connections lost %d; refused %d; failed %d\n",
+    std::printf("  check issue (voucher taken to commit): p50 %.1f ms, p95 %.1f ms (%lld issues); connections lost %d; "
+                "refused %d; failed %d\n",
                 percentile(issueTimes, 0.50), percentile(issueTimes, 0.95), qint64(issueTimes.size()),
                 shared.lost.load(), shared.refused.load(), shared.failed.load());
     for (const QString &e : std::as_const(shared.errors))
@@ -614,7 +652,7 @@ QStringList runDay(const Options &options, int stations)
     std::fflush(stdout);
 
     g_unexpected += shared.failed.load();
-    QStringList violations = soak::checkInvariants(*admin);
+    QStringList violations = soak::checkInvariants(*admin, audit, shared.deposits);
     for (QString &v : violations)
         v = QStringLiteral("%1 stations: %2").arg(stations).arg(v);
     return violations;

@@ -3,8 +3,6 @@
 #include "core/Text.h"
 #include "fb/Error.h"
 #include "fb/Statement.h"
-#include <QDeadlineTimer>
-#include <QThread>
 
 namespace banking {
 
@@ -26,31 +24,27 @@ core::Money sumOf(fb::Transaction &tr, const QString &sql, const fb::Params &par
 // How long a recomputation waits for another workstation's payment from the same account to be
 // committed or rolled back before it gives up.
 constexpr int kLockWaitMs = 15000;
-constexpr int kLockRetryMs = 50;
 
-// Locks the account's row(s) and reads BEGBAL and BEGBALDATE. Transactions here do not wait for one
-// another, so a row that another transaction holds is tried again until that transaction ends.
-// Once the lock is held, no other transaction can be between its own sums and its write of this
-// balance, and every payment committed so far is visible to this (read committed) transaction.
-bool lockAccount(fb::Transaction &tr, const QString &bank, const QString &acct, QList<fb::Value> &row)
+// Locks the account's row(s) and reads BEGBAL and BEGBALDATE. Once the lock is held, no other
+// transaction can be between its own sums and its write of this balance, and every payment
+// committed so far is visible to this (read committed) transaction.
+bool lockAccountRow(fb::Transaction &tr, const QString &bank, const QString &acct, QList<fb::Value> &row)
 {
-    const QDeadlineTimer deadline(kLockWaitMs);
-    for (;;) {
-        try {
-            return fb::selectOne(tr, QStringLiteral("SELECT BEGBAL, BEGBALDATE FROM BANKACCOUNTS "
-                                                    "WHERE BANKCODE = ? AND ACCTNUM = ? WITH LOCK"),
-                                 {bank, acct}, row);
-        } catch (const fb::Error &e) {
-            if (!e.isUpdateConflict())
-                throw;
-            if (deadline.hasExpired())
-                throw fb::Error(QStringLiteral("Another workstation is storing a payment from account %1 at this "
-                                               "moment. Nothing was stored; please try again.")
-                                    .arg(acct),
-                                e.code());
-        }
-        QThread::msleep(kLockRetryMs);
+    const QString sql = QStringLiteral("SELECT BEGBAL, BEGBALDATE FROM BANKACCOUNTS "
+                                       "WHERE BANKCODE = ? AND ACCTNUM = ? WITH LOCK");
+    bool found = false;
+    try {
+        fb::retryWhileLocked(tr, sql, {bank, acct}, kLockWaitMs,
+                             [&] { found = fb::selectOne(tr, sql, {bank, acct}, row); });
+    } catch (const fb::Error &e) {
+        if (!e.isUpdateConflict())
+            throw;
+        throw fb::Error(QStringLiteral("Another workstation is storing a payment from account %1 at this "
+                                       "moment. Nothing was stored; please try again.")
+                            .arg(acct),
+                        e.code());
     }
+    return found;
 }
 
 } // namespace
@@ -63,7 +57,7 @@ void RecomputeBalance(fb::Transaction &tr, const QString &bankCode, const QStrin
     core::Money balance;
     QDate from = kEarliestDate;
     QList<fb::Value> row;
-    if (lockAccount(tr, bank, acct, row)) {
+    if (lockAccountRow(tr, bank, acct, row)) {
         balance = row.at(0).toMoney();
         if (!row.at(1).isNull())
             from = row.at(1).toDate();
@@ -79,6 +73,12 @@ void RecomputeBalance(fb::Transaction &tr, const QString &bankCode, const QStrin
 
     tr.execute(QStringLiteral("UPDATE BANKACCOUNTS SET BALANCE = ? WHERE BANKCODE = ? AND ACCTNUM = ?"),
                {balance.roundedToCents(), bank, acct});
+}
+
+bool lockAccount(fb::Transaction &tr, const QString &bankCode, const QString &acctNum)
+{
+    QList<fb::Value> row;
+    return lockAccountRow(tr, core::trimmed(bankCode), core::trimmed(acctNum), row);
 }
 
 } // namespace banking

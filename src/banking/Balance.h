@@ -17,10 +17,15 @@ namespace banking {
 // is committed (read committed): a payment that another workstation stores at the same moment
 // either is committed before the lock is taken, and counted, or recomputes the balance itself
 // after this transaction ends, and counts this one. The stored balance therefore equals the
-// recomputation whatever the interleaving. While another transaction holds the row the lock is
-// tried again, for some seconds; then fb::Error says that another workstation is storing a payment
-// from the account (an update conflict, isUpdateConflict()).
+// recomputation whatever the interleaving. While another transaction holds the row, the
+// recomputation waits for it to end (for some seconds; then fb::Error says that another workstation
+// is storing a payment from the account, an update conflict, isUpdateConflict()).
 // Database errors propagate as fb::Error.
 void RecomputeBalance(fb::Transaction &tr, const QString &bankCode, const QString &acctNum);
+
+// Locks the account's BANKACCOUNTS row for tr until it ends, waiting as RecomputeBalance does while
+// another workstation holds it. Work that must not interleave with another workstation's change of
+// the same account's money takes it first. False when the account has no row (nothing is locked).
+bool lockAccount(fb::Transaction &tr, const QString &bankCode, const QString &acctNum);
 
 } // namespace banking

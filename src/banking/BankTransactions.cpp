@@ -1,7 +1,9 @@
 #include "banking/BankTransactions.h"
 #include "banking/Balance.h"
 #include "core/Text.h"
+#include "fb/Error.h"
 #include "fb/Statement.h"
+#include <algorithm>
 
 namespace banking {
 
@@ -18,14 +20,34 @@ QList<BankTransLine> loadBankTransactions(fb::Transaction &tr, const QString &ba
     return lines;
 }
 
+bool sameLines(const QList<BankTransLine> &a, const QList<BankTransLine> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const BankTransLine &x, const BankTransLine &y) {
+        return x.remarks == y.remarks && x.deposit == y.deposit && x.debitMemo == y.debitMemo;
+    });
+}
+
 void saveBankTransactions(fb::Transaction &tr, const QString &bankCode, const QString &acctNum,
-                          const QDate &day, const QList<BankTransLine> &lines)
+                          const QDate &day, const QList<BankTransLine> &lines,
+                          const QList<BankTransLine> &asRead)
 {
     const QString bank = core::trimmed(bankCode);
     const QString acct = core::trimmed(acctNum);
-    tr.execute(QStringLiteral("DELETE FROM BANKTRANS WHERE BANKCODE = ? AND ACCTNUM = ? "
-                              "AND TRANDATE = ? AND TRANCODE = 'DEPO'"),
-               {bank, acct, day});
+    // Every save of the account's lines holds the account's row until it ends, so what is read
+    // next is what the last save committed.
+    lockAccount(tr, bank, acct);
+    if (!sameLines(loadBankTransactions(tr, bank, acct, day), asRead))
+        throw fb::Error(kBankTransChangedElsewhere);
+    try {
+        tr.execute(QStringLiteral("DELETE FROM BANKTRANS WHERE BANKCODE = ? AND ACCTNUM = ? "
+                                  "AND TRANDATE = ? AND TRANCODE = 'DEPO'"),
+                   {bank, acct, day});
+    } catch (const fb::Error &e) {
+        // Lines changed by a writer that does not take the account's row (an account without one).
+        if (e.isUpdateConflict())
+            throw fb::Error(kBankTransChangedElsewhere, e.code());
+        throw;
+    }
     int line = 0;
     for (const BankTransLine &l : lines)
         tr.execute(QStringLiteral("INSERT INTO BANKTRANS (BANKCODE, ACCTNUM, TRANDATE, LINENUM, TRANCODE, "

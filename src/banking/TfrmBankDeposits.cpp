@@ -9,7 +9,6 @@
 #include "ui/RowTableModel.h"
 #include "ui/RunTransaction.h"
 #include <QCalendarWidget>
-#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -40,13 +39,6 @@ ui::RowTableModel::Column amountColumn(const QString &name, const QString &title
 QVariant amountValue(core::Money m)
 {
     return QVariant::fromValue(m);
-}
-
-bool sameLines(const QList<BankTransLine> &a, const QList<BankTransLine> &b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const BankTransLine &x, const BankTransLine &y) {
-        return x.remarks == y.remarks && x.deposit == y.deposit && x.debitMemo == y.debitMemo;
-    });
 }
 
 } // namespace
@@ -215,7 +207,7 @@ void TfrmBankDeposits::btnSaveClick()
         return;
     }
     const QList<BankTransLine> lines = gridLines();
-    if (ui::runTransaction(this, m_tr, [&] { saveBankTransactions(m_tr, m_bankCode, m_acctNum, m_day, lines); }))
+    if (ui::runTransaction(this, m_tr, [&] { saveBankTransactions(m_tr, m_bankCode, m_acctNum, m_day, lines, m_loaded); }))
         m_pages->show(m_tsSelect);
 }
 

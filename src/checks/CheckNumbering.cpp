@@ -1,6 +1,8 @@
 #include "checks/CheckNumbering.h"
 #include "core/Conversion.h"
 #include "core/Text.h"
+#include "checks/IssueCheck.h"
+#include "fb/Error.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 
@@ -32,6 +34,28 @@ int advanceBooklet(fb::Transaction &tr, const QString &acctNum, const QString &l
 {
     return tr.execute(QStringLiteral("UPDATE BOOKLETS SET LASTNUM = ? WHERE ACCTNUM = ? AND LASTNUM = ?"),
                       {core::trimmed(issuedNumber), core::trimmed(acctNum), lastRead});
+}
+
+void lockDrawnBooklet(fb::Transaction &tr, const QString &acctNum, const QString &lastRead)
+{
+    // How long an issue waits for another one from the same booklet to end (which takes
+    // milliseconds).
+    constexpr int kBookletWaitMs = 2000;
+    if (lastRead.isEmpty())
+        return;
+    const QString sql = QStringLiteral("SELECT LASTNUM FROM BOOKLETS WHERE ACCTNUM = ? AND LASTNUM = ? WITH LOCK");
+    const fb::Params params{core::trimmed(acctNum), lastRead};
+    try {
+        fb::retryWhileLocked(tr, sql, params, kBookletWaitMs, [&] {
+            fb::Query q(tr, sql, params);
+            while (q.next()) {
+            }
+        });
+    } catch (const fb::Error &e) {
+        if (!e.isUpdateConflict())
+            throw;
+        throw fb::Error(kCheckNumberUsed, e.code());
+    }
 }
 
 } // namespace checks

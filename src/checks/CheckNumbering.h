@@ -25,4 +25,13 @@ QString drawNextNumber(fb::Transaction &tr, const QString &acctNum, QString &las
 int advanceBooklet(fb::Transaction &tr, const QString &acctNum, const QString &lastRead,
                    const QString &issuedNumber);
 
+// Locks for tr the account's booklets whose LASTNUM is still lastRead (the booklet a number was
+// drawn from), so that workstations issuing from one booklet take turns there: while another
+// workstation's issue holds the booklet this waits for it to end, on the server. When that issue
+// has committed, the booklet has moved on and nothing is locked: the number drawn is then normally
+// taken, which the issue finds out when it stores it. An issue that still holds the booklet after
+// two seconds is taking the number drawn: fb::Error with kCheckNumberUsed. An empty lastRead locks
+// nothing.
+void lockDrawnBooklet(fb::Transaction &tr, const QString &acctNum, const QString &lastRead);
+
 } // namespace checks

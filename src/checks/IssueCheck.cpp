@@ -150,6 +150,14 @@ void issueCheck(fb::Transaction &tr, const CheckEntry &c, const QString &lastNum
     const QString acctNum = core::trimmed(c.acctNum);
     const QString number = core::trimmed(c.checkNum);
 
+    // Workstations issuing from one booklet take their turns here, before anything is written. The
+    // number a workstation before this one stored is refused without trying to store it again: under
+    // many workstations on one number, Firebird 3 was seen to keep the row of an insert refused on
+    // the key and then record the rollback of its transaction as a commit (a check nobody issued).
+    lockDrawnBooklet(tr, acctNum, lastNumberRead);
+    if (!lastNumberRead.isEmpty() && checkNumberUsed(tr, number))
+        throw fb::Error(kCheckNumberUsed);
+
     // 1. Checks of an office that releases them at once carry the day of issue as release date.
     const bool autoRelease = data::config::read(tr, QString::fromLatin1(data::config::kAutoRelease))
                                  .value_or(QStringLiteral("N")) == QLatin1String("Y");
@@ -182,17 +190,14 @@ void issueCheck(fb::Transaction &tr, const CheckEntry &c, const QString &lastNum
                           + unpaidCondition(QStringLiteral("DV")), {c.dvNum}) == 0)
         refuseIssue(tr, c.dvNum, QStringLiteral("SELECT CHECKNUM FROM DV WHERE DVNUM = ?"), {c.dvNum});
 
-    // 4. The balance counts the new check.
-    banking::RecomputeBalance(tr, bankCode, acctNum);
-
-    // 5. The one payee line paid by this check: the line the queue row named, or else the first
+    // 4. The one payee line paid by this check: the line the queue row named, or else the first
     //    unpaid line of this payee (names compared without regard to letter case: the payee field is
     //    upper case, while names typed upstream may not be). Two lines for the same person are two
     //    payments: one check pays one of them. A line that another check paid refuses the check.
     markPayeeLinePaid(tr, c.dvNum, core::trimmed(c.payee), c.payeeLine, number,
                       [&](const QString &paidBy) { return fb::Error(alreadyPaidMessage(c.dvNum, paidBy)); });
 
-    // 6. The voucher is paid: by this check when it has no payee lines or when the check pays the
+    // 5. The voucher is paid: by this check when it has no payee lines or when the check pays the
     //    voucher's own payee; when it pays one of several payees, once no payee line waits any more.
     //    A line without a status (as the voucher system leaves it) is still waiting for its check.
     if (voucherFound) {
@@ -208,13 +213,17 @@ void issueCheck(fb::Transaction &tr, const CheckEntry &c, const QString &lastNum
         }
     }
 
-    // 7. The booklet moves on, unless another workstation moved it first.
+    // 6. The booklet moves on, unless another workstation moved it first.
     advanceBooklet(tr, acctNum, lastNumberRead, number);
 
-    // 8. Document tracking.
+    // 7. Document tracking.
     tr.execute(QStringLiteral("INSERT INTO TRACKING (DOCNUMBER, STATION, STATUS, LOGTIME) "
                               "VALUES (?, 'TREASURER', 'IN', CURRENT_TIMESTAMP)"),
                {number});
+
+    // 8. The balance counts the new check. Last: the account's row, which every payment from the
+    //    account locks, is held from here to the commit only.
+    banking::RecomputeBalance(tr, bankCode, acctNum);
 }
 
 } // namespace checks

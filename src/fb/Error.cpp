@@ -12,7 +12,8 @@ bool Error::isUniqueViolation() const
 
 bool Error::isUpdateConflict() const
 {
-    return m_code == isc_lock_conflict || m_code == isc_update_conflict || m_code == isc_deadlock;
+    return m_code == isc_lock_conflict || m_code == isc_update_conflict || m_code == isc_deadlock
+        || m_code == isc_lock_timeout;
 }
 
 namespace detail {

@@ -23,7 +23,7 @@ public:
     // failed, the attachment was shut down): any of the network error codes in the status vector.
     bool isConnectionLost() const { return m_connectionLost; }
     // True when the failure is a row that another transaction has changed and not yet committed
-    // (transactions here do not wait for one another).
+    // (transactions here do not wait for one another), or a wait for such a row that ran out.
     bool isUpdateConflict() const;
 
 private:

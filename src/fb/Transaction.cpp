@@ -2,7 +2,9 @@
 #include "fb/Internal.h"
 #include "fb/Statement.h"
 #include <ibase.h>
+#include <QDeadlineTimer>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace fb {
 using namespace detail;
@@ -48,7 +50,12 @@ void Transaction::start()
         tpb->insertTag(&st, isc_tpb_write);
         tpb->insertTag(&st, isc_tpb_read_committed);
         tpb->insertTag(&st, isc_tpb_rec_version);
-        tpb->insertTag(&st, isc_tpb_nowait);
+        if (m_lockTimeout > 0) {
+            tpb->insertTag(&st, isc_tpb_wait);
+            tpb->insertInt(&st, isc_tpb_lock_timeout, m_lockTimeout);
+        } else {
+            tpb->insertTag(&st, isc_tpb_nowait);
+        }
         m_tra = m_db->handle()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
         tpb->dispose();
         st.dispose();
@@ -110,6 +117,46 @@ qint64 Transaction::nextValue(const QString &sequence)
     Query q(*this, QStringLiteral("SELECT NEXT VALUE FOR %1 FROM RDB$DATABASE").arg(sequence));
     q.next();
     return q[0].toInt64();
+}
+
+namespace {
+
+// Blocks until no other transaction holds the rows lockSql selects (or `seconds` pass), then lets go.
+// A wait that ends in a conflict (the other transaction committed) or a time-out is the answer
+// looked for; anything else is a real failure.
+void waitForRows(Database &db, const QString &lockSql, const Params &params, int seconds)
+{
+    Transaction wait(db);
+    wait.setLockTimeout(seconds);
+    wait.start();
+    try {
+        Query q(wait, lockSql, params);
+        while (q.next()) {
+        }
+    } catch (const Error &e) {
+        if (!e.isUpdateConflict())
+            throw;
+    }
+    wait.rollback();
+}
+
+} // namespace
+
+void retryWhileLocked(Transaction &tr, const QString &lockSql, const Params &params, int timeoutMs,
+                      const std::function<void()> &attempt)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        try {
+            attempt();
+            return;
+        } catch (const Error &e) {
+            if (!e.isUpdateConflict() || deadline.hasExpired())
+                throw;
+        }
+        const qint64 left = deadline.remainingTime();
+        waitForRows(tr.database(), lockSql, params, int(std::max<qint64>(1, (left + 999) / 1000)));
+    }
 }
 
 } // namespace fb

@@ -1,14 +1,16 @@
 #pragma once
 #include "fb/Database.h"
 #include "fb/Value.h"
+#include <functional>
 
 namespace Firebird { class ITransaction; }
 
 namespace fb {
 class Query;
 
-// A transaction on one attachment: read committed, record versions, no wait. It rolls back in
-// its destructor unless committed. Several may be open on one attachment at once.
+// A transaction on one attachment: read committed, record versions, no wait (unless given a lock
+// timeout before it starts). It rolls back in its destructor unless committed. Several may be open
+// on one attachment at once.
 class Transaction {
 public:
     explicit Transaction(Database &db);
@@ -16,6 +18,10 @@ public:
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
+    // Before start(): wait up to `seconds` for a row that another transaction holds instead of
+    // failing at once (0, the default, does not wait). Read committed, a wait that ends with the
+    // other transaction committed still fails with an update conflict: the row must be read again.
+    void setLockTimeout(int seconds) { m_lockTimeout = seconds; }
     void start();
     void commit();
     void rollback();               // does nothing when not active
@@ -38,6 +44,16 @@ private:
     Database *m_db;
     Firebird::ITransaction *m_tra = nullptr;
     QSet<Query *> m_queries;
+    int m_lockTimeout = 0;
 };
+
+// Runs `attempt`, work of tr that locks or writes rows, and while it fails because another
+// transaction holds one of those rows (Error::isUpdateConflict()), waits for that transaction to end
+// and runs it again. The wait is the server's, not a poll: `lockSql`, a SELECT ... WITH LOCK of the
+// same rows, runs in a waiting transaction of its own on tr's attachment (tr itself keeps not
+// waiting), which is rolled back as soon as the rows are free. A failed statement leaves tr as it was
+// before it. After `timeoutMs` the last conflict propagates, as does any other error.
+void retryWhileLocked(Transaction &tr, const QString &lockSql, const Params &params, int timeoutMs,
+                      const std::function<void()> &attempt);
 
 } // namespace fb

@@ -667,9 +667,10 @@ void recordInBook(fb::Transaction &tr, const Account &a, qint64 lineId, const QS
     QString remarks = row[1].toString();
     if (kind)
         remarks = memoKindName(*kind) + QStringLiteral(": ") + remarks;
-    QList<banking::BankTransLine> lines = banking::loadBankTransactions(tr, a.bankCode, a.acctNum, day);
+    const QList<banking::BankTransLine> stored = banking::loadBankTransactions(tr, a.bankCode, a.acctNum, day);
+    QList<banking::BankTransLine> lines = stored;
     lines << banking::BankTransLine{remarks.left(50), row[4].toMoney(), row[3].toMoney()};
-    banking::saveBankTransactions(tr, a.bankCode, a.acctNum, day, lines);
+    banking::saveBankTransactions(tr, a.bankCode, a.acctNum, day, lines, stored);
     const bool credit = !row[4].toMoney().isZero();
     const BookItem item{ItemKind::BankTrans, day.toString(Qt::ISODate) + QLatin1Char('/') + QString::number(lines.size()),
                         day, QString(), remarks, credit ? row[4].toMoney() : row[3].toMoney(), credit};

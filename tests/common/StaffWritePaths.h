@@ -91,7 +91,7 @@ inline QList<WritePath> writePaths(const QString &programFile, const QString &pr
          }},
         {"deposits and bank transactions", false, {"BANKTRANS INSERT"}, [](fb::Transaction &tr) {
              banking::saveBankTransactions(tr, "LBP", "ACCT-1", QDate::currentDate(),
-                                           {{"DEPOSIT", pesos("500.00"), pesos("0.00")}});
+                                           {{"DEPOSIT", pesos("500.00"), pesos("0.00")}}, {});
          }},
         {"booklets", false, {"BOOKLETS INSERT"}, [](fb::Transaction &tr) {
              banking::Booklet b;

@@ -14,11 +14,12 @@ const QDate kDay(2024, 3, 20);
 const QString kBank = QStringLiteral("LBP");
 const QString kAcct = QStringLiteral("0012-3456-78");
 
+// Replaces the day's lines with `lines`, as a screen does that opened the day just now.
 void save(fb::Database &db, const QDate &day, const QList<BankTransLine> &lines)
 {
     fb::Transaction tr(db);
     tr.start();
-    banking::saveBankTransactions(tr, kBank, kAcct, day, lines);
+    banking::saveBankTransactions(tr, kBank, kAcct, day, lines, banking::loadBankTransactions(tr, kBank, kAcct, day));
     tr.commit();
 }
 
@@ -138,10 +139,16 @@ private slots:
 
         fb::Transaction tr(db);
         tr.start();
-        QVERIFY_THROWS_EXCEPTION(fb::Error, banking::saveBankTransactions(
-                                                tr, kBank, kAcct, kDay,
-                                                {{QStringLiteral("fits"), money("1.00"), {}},
-                                                 {QString(101, QLatin1Char('x')), money("2.00"), {}}}));
+        const QList<BankTransLine> asRead = banking::loadBankTransactions(tr, kBank, kAcct, kDay);
+        try {
+            banking::saveBankTransactions(tr, kBank, kAcct, kDay,
+                                          {{QStringLiteral("fits"), money("1.00"), {}},
+                                           {QString(101, QLatin1Char('x')), money("2.00"), {}}},
+                                          asRead);
+            QFAIL("a remark too long for its column was stored");
+        } catch (const fb::Error &e) {
+            QVERIFY(e.text() != banking::kBankTransChangedElsewhere);
+        }
         tr.rollback();
         QCOMPARE(stored(db), before);
         QCOMPARE(balance(db), balanceBefore);
@@ -154,8 +161,10 @@ private slots:
         fb::Database &db = t->db();
         fb::Transaction tr(db);
         tr.start();
-        QCOMPARE(banking::loadBankTransactions(tr, QStringLiteral(" LBP "), kAcct + QStringLiteral("  "), kDay).size(), 2);
-        banking::saveBankTransactions(tr, QStringLiteral(" LBP "), kAcct + QStringLiteral("  "), kDay, {});
+        const QList<BankTransLine> asRead =
+            banking::loadBankTransactions(tr, QStringLiteral(" LBP "), kAcct + QStringLiteral("  "), kDay);
+        QCOMPARE(asRead.size(), 2);
+        banking::saveBankTransactions(tr, QStringLiteral(" LBP "), kAcct + QStringLiteral("  "), kDay, {}, asRead);
         tr.commit();
         QCOMPARE(load(db, kDay), QStringList());
     }

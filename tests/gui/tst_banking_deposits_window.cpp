@@ -184,6 +184,61 @@ private slots:
         QCOMPARE(stored(db()), before);
     }
 
+    // Another workstation saves the day while this window has it open: this window's save is
+    // refused with a message saying so, stores nothing (the other workstation's line stays, and
+    // the balance counts it), and keeps the edits on the lines page. Opened again, the day shows
+    // the other line, and the deposit saved then goes in beside it.
+    void savedOnAnotherWorkstationMeanwhile()
+    {
+        TfrmBankDeposits *w = m_session->openEntry<TfrmBankDeposits>("Deposits1");
+        QVERIFY(w);
+        openDay(*w);
+        ui::EditGrid *grid = lines(*w);
+        typeInCell(grid, 0, Deposit, QStringLiteral("150"));
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        QTest::keyClick(grid, Qt::Key_Down);
+        typeInCell(grid, 1, Remarks, QStringLiteral("Deposit slip 45"));
+        typeInCell(grid, 1, Deposit, QStringLiteral("500"));
+
+        // The other workstation: its own connection, reading and saving the day as its window does.
+        {
+            fb::Transaction tr(db());
+            tr.start();
+            const QList<banking::BankTransLine> asRead = banking::loadBankTransactions(tr, "LBP", kAcct, kDay);
+            banking::saveBankTransactions(tr, "LBP", kAcct, kDay,
+                                          asRead + QList<banking::BankTransLine>{{"Collections of the day", money("2000.00"), {}}},
+                                          asRead);
+            tr.commit();
+        }
+        const QStringList theirs = stored(db());
+        QCOMPARE(balance(db()), QStringLiteral("3100.00"));
+
+        trigger(*w, "btnSave");
+        QCOMPARE(errorBoxes(), QStringList{banking::kBankTransChangedElsewhere});
+        QCOMPARE(currentPage(*w), QStringLiteral("tsLines"));
+        QCOMPARE(gridTexts(grid), (QStringList{"Opening deposit|150.00| ", "Deposit slip 45|500.00|"}));
+        QCOMPARE(stored(db()), theirs);
+        QCOMPARE(balance(db()), QStringLiteral("3100.00"));
+        ui::TestSeams::reset();
+
+        ui::MessageBox::setNextAnswer(ui::MessageBox::Yes);
+        trigger(*w, "btnBack");
+        click(*w, "btnTransactions");
+        QCOMPARE(gridTexts(grid), (QStringList{"Opening deposit|100.00| ", "Collections of the day|2,000.00| "}));
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        QTest::keyClick(grid, Qt::Key_Down);
+        typeInCell(grid, 2, Remarks, QStringLiteral("Deposit slip 45"));
+        typeInCell(grid, 2, Deposit, QStringLiteral("500"));
+        trigger(*w, "btnSave");
+        QCOMPARE(errorBoxes(), QStringList());
+        QCOMPARE(currentPage(*w), QStringLiteral("tsSelect"));
+        QCOMPARE(stored(db()), (QStringList{"03/20/2024|1|DEPO|100.00|0.00|Opening deposit",
+                                            "03/20/2024|2|DEPO|2000.00|0.00|Collections of the day",
+                                            "03/20/2024|3|DEPO|500.00|0.00|Deposit slip 45",
+                                            "03/20/2024|1|XFER|70.00|0.00|transfer"}));
+        QCOMPARE(balance(db()), QStringLiteral("3600.00"));
+    }
+
     // The lines page names the account; lines are added and deleted with visible buttons; "Back"
     // goes back at once when nothing changed (a blank line added is no change) and otherwise asks,
     // staying with the edits on "No" and dropping them, unsaved, on "Yes".

@@ -6,6 +6,7 @@
 #include "data/DatabaseSetup.h"
 #include "data/SecureMode.h"
 #include "StaffAccounts.h"
+#include <atomic>
 #include <thread>
 #include "checks/IssueCheck.h"
 #include "fb/Error.h"
@@ -84,6 +85,130 @@ private slots:
 
         second.reset();
         first.reset();
+    }
+
+    // Two workstations issue the number they both drew at the same moment: B's issue waits at the
+    // booklet for A's to end. A committed: B is told the number is used, and stores nothing; A
+    // rolled back: B's check goes through with that number.
+    void sameBookletAtTheSameMoment_data()
+    {
+        QTest::addColumn<bool>("firstCommits");
+        QTest::newRow("the first issue is committed") << true;
+        QTest::newRow("the first issue is rolled back") << false;
+    }
+    void sameBookletAtTheSameMoment()
+    {
+        QFETCH(bool, firstCommits);
+        ServerDatabase server(TestDatabase::FullSchema);
+        StaffAccounts staff;
+        {
+            auto admin = server.connect();
+            staff.addProgramUsers(*admin);
+            addAccount(*admin, "LBP", "ACCT-1", "100", "50000.00");
+            addBooklet(*admin, "ACCT-1", 1, "0001201", "0001250", QStringLiteral("0001234"));
+            addVoucher(*admin, Voucher("DV-1", "JUAN CRUZ"));
+            addVoucher(*admin, Voucher("DV-2", "PEDRO REYES"));
+        }
+        auto first = staff.connect(server.name(), StaffAccounts::Treasurer);
+        auto second = staff.connect(server.name(), StaffAccounts::Clerk);
+        fb::Transaction a(*first), b(*second);
+        QString readA, readB;
+        a.start();
+        b.start();
+        const QString number = checks::drawNextNumber(a, "ACCT-1", readA);
+        QCOMPARE(checks::drawNextNumber(b, "ACCT-1", readB), number);
+        checks::issueCheck(a, entry(number, "DV-1", "JUAN CRUZ"), readA);
+
+        QString failure;
+        std::thread other([&] {
+            try {
+                checks::issueCheck(b, entry(number, "DV-2", "PEDRO REYES"), readB);
+            } catch (const fb::Error &e) {
+                failure = e.text();
+            }
+        });
+        QTest::qWait(200);   // B is now, normally, waiting at the booklet
+        if (firstCommits)
+            a.commit();
+        else
+            a.rollback();
+        other.join();
+        if (firstCommits) {
+            QCOMPARE(failure, checks::kCheckNumberUsed);
+            b.rollback();
+            QCOMPARE(scalar(*second, "SELECT PAYEE FROM CHECKS").toString(), QStringLiteral("JUAN CRUZ"));
+            QCOMPARE(scalar(*second, "SELECT STATUS FROM DV WHERE DVNUM = 'DV-2'").toString(), QStringLiteral("APPROVED"));
+        } else {
+            QCOMPARE(failure, QString());
+            b.commit();
+            QCOMPARE(scalar(*second, "SELECT PAYEE FROM CHECKS").toString(), QStringLiteral("PEDRO REYES"));
+            QCOMPARE(scalar(*second, "SELECT STATUS FROM DV WHERE DVNUM = 'DV-1'").toString(), QStringLiteral("APPROVED"));
+        }
+        QCOMPARE(count(*second, "CHECKS"), 1);
+        QCOMPARE(count(*second, "TRACKING"), 1);
+        QCOMPARE(scalar(*second, "SELECT LASTNUM FROM BOOKLETS").toString(), number);
+        QCOMPARE(scalar(*second, "SELECT BALANCE FROM BANKACCOUNTS").toMoney(), pesos("49000.00"));
+        first.reset();
+        second.reset();
+    }
+
+    // Several workstations store the same number again and again at the same moment, most through
+    // the booklet, some with the number typed (no booklet to wait at): whatever the interleaving,
+    // exactly one check with the number is on file, and every issue that failed leaves nothing
+    // behind (no check row of its own, its voucher unpaid).
+    void failedIssueLeavesNothing()
+    {
+        constexpr int kStations = 8;
+        constexpr int kRounds = 40;
+        ServerDatabase server(TestDatabase::FullSchema);
+        StaffAccounts staff;
+        {
+            auto admin = server.connect();
+            staff.addProgramUsers(*admin);
+            addAccount(*admin, "LBP", "ACCT-1", "100", "5000000.00");
+            addBooklet(*admin, "ACCT-1", 1, "0001001", "0009999", QStringLiteral("0001000"));
+            for (int i = 0; i < kRounds * kStations; ++i)
+                addVoucher(*admin, Voucher(QStringLiteral("DV-%1").arg(i), "JUAN CRUZ"));
+        }
+        std::vector<std::unique_ptr<fb::Database>> stations;
+        for (int s = 0; s < kStations; ++s)
+            stations.push_back(staff.connect(server.name(), s % 2 ? StaffAccounts::Clerk : StaffAccounts::Treasurer));
+        for (int i = 0; i < kRounds; ++i) {
+            std::atomic<int> ready{0};
+            // The booklet stands before this round's number, whichever station took the last one.
+            const QString number = checks::formatCheckNumber(2001 + i, 7);
+            exec(*stations[0], QStringLiteral("UPDATE BOOKLETS SET LASTNUM = ?"), {checks::formatCheckNumber(2000 + i, 7)});
+            std::vector<std::thread> threads;
+            for (int s = 0; s < kStations; ++s) {
+                threads.emplace_back([&, s] {
+                    fb::Transaction tr(*stations[size_t(s)]);
+                    tr.start();
+                    QString read;
+                    if ((s + i) % 4 != 3 && checks::drawNextNumber(tr, "ACCT-1", read) != number)
+                        read.clear();   // else typed: no booklet to wait at
+                    ++ready;
+                    while (ready.load() < kStations) {
+                    }
+                    try {
+                        checks::issueCheck(tr, entry(number, QStringLiteral("DV-%1").arg(i * kStations + s), "JUAN CRUZ"),
+                                           read);
+                        tr.commit();
+                    } catch (const fb::Error &) {
+                        tr.rollback();
+                    }
+                });
+            }
+            for (auto &t : threads)
+                t.join();
+            QCOMPARE(count(*stations[0], "CHECKS WHERE CHECKNUM = ?", {number}), 1);
+        }
+        // Every check on file is whole: its voucher paid by it, its tracking row written.
+        fb::Database &db = *stations[0];
+        QCOMPARE(count(db, "CHECKS C WHERE NOT EXISTS (SELECT 1 FROM DV D WHERE D.DVNUM = C.DVNUM "
+                           "AND D.CHECKNUM = C.CHECKNUM)"), 0);
+        QCOMPARE(count(db, "CHECKS C WHERE NOT EXISTS (SELECT 1 FROM TRACKING T WHERE T.DOCNUMBER = C.CHECKNUM)"), 0);
+        QCOMPARE(count(db, "DV WHERE CHECKNUM > ''"), kRounds);
+        stations.clear();
     }
 
     // Workstation B read the queue before workstation A paid the voucher (or the payee line); B's
