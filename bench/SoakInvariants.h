@@ -43,36 +43,6 @@ struct AuditSnapshot {
 
 namespace detail {
 
-// The trail's text of a column value: trimmed, backslash, CR and LF escaped, long texts cut, masked
-// where the table masks them (as its trigger writes it).
-inline QString auditValueSql(const data::AuditedTable &t, const data::AuditedTable::Column &c)
-{
-    using Kind = data::AuditedTable::Kind;
-    if (c.kind == Kind::Other)
-        return QStringLiteral("CAST(R.%1 AS VARCHAR(40))").arg(c.name);
-    const QString trimmed = c.kind == Kind::LongText
-        ? QStringLiteral("CAST(SUBSTRING(TRIM(R.%1) FROM 1 FOR 4000) AS VARCHAR(4000))").arg(c.name)
-        : QStringLiteral("TRIM(R.%1)").arg(c.name);
-    QString v = QStringLiteral("REPLACE(REPLACE(REPLACE(%1, '\\', '\\\\'), ASCII_CHAR(13), '\\r'), ASCII_CHAR(10), '\\n')")
-                    .arg(trimmed);
-    if (!t.maskedWhen.isEmpty() && !t.keyColumns.contains(c.name))
-        v = QStringLiteral("IIF(%1, '%2', %3)").arg(t.maskedWhen, QLatin1String(data::kAuditMasked), v);
-    return v;
-}
-
-inline QString auditKeySql(const data::AuditedTable &t)
-{
-    QStringList parts;
-    for (const QString &k : t.keyColumns) {
-        bool other = false;
-        for (const auto &c : t.columns)
-            other = other || (c.name == k && c.kind == data::AuditedTable::Kind::Other);
-        parts << (other ? QStringLiteral("COALESCE(CAST(R.%1 AS VARCHAR(40)), '')").arg(k)
-                        : QStringLiteral("COALESCE(TRIM(R.%1), '')").arg(k));
-    }
-    return QStringLiteral("SUBSTRING(%1 FROM 1 FOR 200)").arg(parts.join(QStringLiteral(" || '/' || ")));
-}
-
 inline bool hasTable(fb::Transaction &tr, const QString &name)
 {
     QList<fb::Value> row;
@@ -135,11 +105,11 @@ inline AuditSnapshot auditSnapshot(fb::Database &db)
         for (const auto &c : t.columns) {
             if (have.contains(c.name)) {
                 columns << c;
-                values << auditValueSql(t, c);
+                values << data::auditValueExpression(t, c, QStringLiteral("R"));
             }
         }
         auto &rowsOfTable = snap.tables[t.name];
-        fb::Query q(tr, QStringLiteral("SELECT %1, %2 FROM %3 R").arg(auditKeySql(t), values.join(QStringLiteral(", ")), t.name));
+        fb::Query q(tr, QStringLiteral("SELECT %1, %2 FROM %3 R").arg(data::auditKeyExpression(t, QStringLiteral("R")), values.join(QStringLiteral(", ")), t.name));
         while (q.next()) {
             AuditSnapshot::Row r;
             for (int i = 0; i < columns.size(); ++i)

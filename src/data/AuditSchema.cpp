@@ -51,7 +51,20 @@ const AuditedTable::Column &columnOf(const AuditedTable &table, const QString &n
     return plain;
 }
 
-QString keyExpression(const AuditedTable &table, const QString &ctx)
+// "COLUMN=value" for a value, the bare "COLUMN" for NULL; each line ends with a line feed.
+QString lineExpression(const AuditedTable &table, const AuditedTable::Column &column, const QString &ctx)
+{
+    return QStringLiteral("'%1' || IIF(%2.%1 IS NULL, '', '=' || %3) || LF")
+        .arg(column.name, ctx, auditValueExpression(table, column, ctx));
+}
+
+const QString kIdentify = QStringLiteral(
+    "SELECT RDB$SET_CONTEXT('USER_SESSION', 'PAYTROVE_WORKSTATION', ?), "
+    "RDB$SET_CONTEXT('USER_SESSION', 'PAYTROVE_PROGRAM', ?) FROM RDB$DATABASE");
+
+} // namespace
+
+QString auditKeyExpression(const AuditedTable &table, const QString &ctx)
 {
     QStringList parts;
     for (const QString &k : table.keyColumns) {
@@ -63,8 +76,7 @@ QString keyExpression(const AuditedTable &table, const QString &ctx)
     return QStringLiteral("SUBSTRING(%1 FROM 1 FOR 200)").arg(parts.join(QStringLiteral(" || '/' || ")));
 }
 
-// "COLUMN=value" for a value, the bare "COLUMN" for NULL; each line ends with a line feed.
-QString lineExpression(const AuditedTable &table, const AuditedTable::Column &column, const QString &ctx)
+QString auditValueExpression(const AuditedTable &table, const AuditedTable::Column &column, const QString &ctx)
 {
     QString value = valueExpression(column, ctx);
     if (!table.maskedWhen.isEmpty() && !table.keyColumns.contains(column.name)) {
@@ -72,15 +84,8 @@ QString lineExpression(const AuditedTable &table, const AuditedTable::Column &co
         cond.replace(QStringLiteral("R."), ctx + QLatin1Char('.'));
         value = QStringLiteral("IIF(%1, '%2', %3)").arg(cond, QLatin1String(kAuditMasked), value);
     }
-    return QStringLiteral("'%1' || IIF(%2.%1 IS NULL, '', '=' || %3) || LF")
-        .arg(column.name, ctx, value);
+    return value;
 }
-
-const QString kIdentify = QStringLiteral(
-    "SELECT RDB$SET_CONTEXT('USER_SESSION', 'PAYTROVE_WORKSTATION', ?), "
-    "RDB$SET_CONTEXT('USER_SESSION', 'PAYTROVE_PROGRAM', ?) FROM RDB$DATABASE");
-
-} // namespace
 
 const QList<AuditedTable> &auditedTables()
 {
@@ -227,7 +232,7 @@ QStringList auditTriggerStatements(const AuditedTable &table)
         "          IIF(INSERTING, NULL, NULLIF(SUBSTRING(:O FROM 1 FOR %5), '')),\n"
         "          IIF(DELETING, NULL, NULLIF(SUBSTRING(:N FROM 1 FOR %5), '')));\n"
         "END")
-        .arg(table.name, keyExpression(table, QStringLiteral("OLD")), keyExpression(table, QStringLiteral("NEW")), check)
+        .arg(table.name, auditKeyExpression(table, QStringLiteral("OLD")), auditKeyExpression(table, QStringLiteral("NEW")), check)
         .arg(kValuesChars);
 
     QString block = QStringLiteral(

@@ -33,6 +33,12 @@ struct AuditedTable {
 // The tables the trail covers, in the order of their triggers.
 const QList<AuditedTable> &auditedTables();
 
+// The trail's AUDITLOG.ROWKEY of the row `ctx` ("OLD", "NEW", or a table alias) as an SQL expression.
+QString auditKeyExpression(const AuditedTable &table, const QString &ctx);
+// The trail's text of one column value of the row `ctx` as an SQL expression: trimmed, backslash, CR
+// and LF escaped, long texts cut, masked where the table masks its values.
+QString auditValueExpression(const AuditedTable &table, const AuditedTable::Column &column, const QString &ctx);
+
 // The statement that makes (or remakes) the trigger AUDIT_<table> of one table over the columns the
 // table has, and grants it the insert into AUDITLOG. A table that does not exist gets no trigger.
 QStringList auditTriggerStatements(const AuditedTable &table);
