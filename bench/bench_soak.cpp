@@ -338,10 +338,11 @@ private:
     static bool isRefusal(const fb::Error &e)
     {
         // The program's own refusals: a voucher paid meanwhile, a check changed or cancelled on
-        // another workstation, a second status change.
+        // another workstation (also when released), a second status change.
         const QString &t = e.text();
         return t.contains(QLatin1String("already paid")) || t == checks::kCheckChangedSinceOpened
-            || t == checks::kCorrectCancelledCheck || t == checks::kCheckNotOnFile;
+            || t == checks::kCorrectCancelledCheck || t == checks::kCheckNotOnFile
+            || t.endsWith(QLatin1String(release::kNotReleased));
     }
 
     QString randomAccount() { return accountNumber(int(m_rng.bounded(kAccounts))); }

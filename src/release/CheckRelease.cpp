@@ -71,12 +71,30 @@ void releaseCheck(fb::Transaction &tr, const QString &checkNum, const QDate &rel
                   const QString &receivedBy, const QString &dvNum)
 {
     const QString number = core::trimmed(checkNum);
-    if (tr.execute(QStringLiteral("UPDATE CHECKS SET RELEASEDATE = ?, RELEASETIME = CURRENT_TIMESTAMP, "
-                                  "RECEIVEDBY = ? WHERE CHECKNUM = ?"),
-                   {releaseDate, core::trimmed(receivedBy), number}) == 0)
-        throw notOnFile(number);
+    // What is released is the check as stored now, its row locked: a check cancelled since it was
+    // shown would otherwise mark a voucher "RELEASED" that nothing pays any more, and one moved to
+    // another voucher would release the wrong voucher.
+    QList<fb::Value> stored;
+    try {
+        if (!fb::selectOne(tr, QStringLiteral("SELECT STATUS, DVNUM FROM CHECKS WHERE CHECKNUM = ? WITH LOCK"),
+                           {number}, stored))
+            throw notOnFile(number);
+    } catch (const fb::Error &e) {
+        if (!e.isUpdateConflict())
+            throw;
+        throw fb::Error(QStringLiteral("Check No. %1 is being changed on another workstation. %2")
+                            .arg(number, QLatin1String(kNotReleased)), e.code());
+    }
+    if (core::trimmed(stored.at(0).toString()) == QLatin1String("CANCELLED"))
+        throw fb::Error(QStringLiteral("Check No. %1 has been cancelled. %2").arg(number, QLatin1String(kNotReleased)));
+    const QString voucher = core::trimmed(stored.at(1).toString());
+    if (voucher != core::trimmed(dvNum))
+        throw fb::Error(QStringLiteral("Check No. %1 was changed on another workstation after it was shown. %2")
+                            .arg(number, QLatin1String(kNotReleased)));
+    tr.execute(QStringLiteral("UPDATE CHECKS SET RELEASEDATE = ?, RELEASETIME = CURRENT_TIMESTAMP, "
+                              "RECEIVEDBY = ? WHERE CHECKNUM = ?"),
+               {releaseDate, core::trimmed(receivedBy), number});
     // A check stored without a voucher releases no voucher (not one whose number is blank).
-    const QString voucher = core::trimmed(dvNum);
     if (!voucher.isEmpty())
         tr.execute(QStringLiteral("UPDATE DV SET STATUS = 'RELEASED' WHERE DVNUM = ?"), {voucher});
 }

@@ -53,9 +53,14 @@ struct ReleaseRecord {
 // The check with this number, or nothing when it is not on file.
 std::optional<ReleaseRecord> loadReleaseRecord(fb::Transaction &tr, const QString &checkNum);
 
+// The end of every refusal of a release.
+inline const char *kNotReleased = "It was not released; open the check again.";
+
 // Records the release: release date, the server's current moment as release time and the
-// receiver; the voucher dvNum becomes "RELEASED" (no voucher is touched when dvNum is empty).
-// A check number not on file throws fb::Error and writes nothing.
+// receiver; the voucher dvNum (the one shown) becomes "RELEASED" (no voucher is touched when dvNum
+// is empty). The stored check is read and locked first: a check not on file, cancelled, given
+// another voucher since it was shown, or being changed on another workstation throws fb::Error and
+// writes nothing.
 void releaseCheck(fb::Transaction &tr, const QString &checkNum, const QDate &releaseDate,
                   const QString &receivedBy, const QString &dvNum);
 

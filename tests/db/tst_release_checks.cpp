@@ -208,6 +208,48 @@ private slots:
         QCOMPARE(voucherStatus(db(), QString()), QStringLiteral("APPROVED"));
     }
 
+    // The window shows check 0000100 of voucher DV-1; meanwhile another workstation cancels it
+    // (freeing the voucher), moves it to voucher DV-2, or holds its row uncommitted. The release acts
+    // on the check as stored now: it is refused with a message and writes nothing.
+    void releaseOfACheckChangedSinceShown_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("committed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cancelled") << "UPDATE CHECKS SET STATUS = 'CANCELLED', AMOUNT = 0 WHERE CHECKNUM = '0000100'"
+                                   << true << "has been cancelled";
+        QTest::newRow("other voucher") << "UPDATE CHECKS SET DVNUM = 'DV-2' WHERE CHECKNUM = '0000100'" << true
+                                       << "was changed on another workstation";
+        QTest::newRow("being changed") << "UPDATE CHECKS SET STATUS = STATUS WHERE CHECKNUM = '0000100'" << false
+                                       << "is being changed on another workstation";
+    }
+    void releaseOfACheckChangedSinceShown()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, committed);
+        QFETCH(QString, message);
+        CheckRow other(QStringLiteral("0000200"));
+        other.dvNum = QStringLiteral("DV-2");
+        addCheck(db(), other);
+        addCheck(db(), CheckRow(QStringLiteral("0000100")));
+        const auto shown = record(QStringLiteral("0000100"));
+        QVERIFY(shown);
+
+        fb::Transaction elsewhere(db());
+        elsewhere.start();
+        elsewhere.execute(change);
+        if (committed)
+            elsewhere.commit();
+        const QString error = run([&](fb::Transaction &tr) {
+            release::releaseCheck(tr, shown->checkNum, QDate(2024, 3, 8), QStringLiteral("PEDRO CRUZ"), shown->dvNum);
+        });
+        elsewhere.rollback();
+        QVERIFY2(error.contains(message) && error.endsWith(QLatin1String(release::kNotReleased)), qPrintable(error));
+        QVERIFY(checkColumn(db(), "0000100", "RELEASETIME").isNull());
+        QCOMPARE(voucherStatus(db(), "DV-1"), QStringLiteral("APPROVED"));
+        QCOMPARE(voucherStatus(db(), "DV-2"), QStringLiteral("APPROVED"));
+    }
+
     void releaseOfANumberNotOnFileWritesNothing()
     {
         const QString error = run([](fb::Transaction &tr) {
