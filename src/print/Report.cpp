@@ -485,6 +485,14 @@ Item &Band::add(const Item &item)
     return items.last();
 }
 
+Item &Band::addLabel(const QString &caption, const QRectF &rect, const QFont &font, Qt::Alignment alignment,
+                     const QString &name)
+{
+    Item &item = add(Item::label(caption, rect, font, alignment));
+    item.name = name;
+    return item;
+}
+
 Item *Band::item(const QString &name)
 {
     for (Item &i : items) {

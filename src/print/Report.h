@@ -94,6 +94,9 @@ struct Band {
 
     // Appends an item and returns it, so that fields can be set on it.
     Item &add(const Item &item);
+    // Appends a label, named for fillRow when a name is given.
+    Item &addLabel(const QString &caption, const QRectF &rect, const QFont &font,
+                   Qt::Alignment alignment = Qt::AlignLeft, const QString &name = {});
     // The first item with that name, or nullptr.
     Item *item(const QString &name);
     const Item *item(const QString &name) const;

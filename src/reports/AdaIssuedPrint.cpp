@@ -14,18 +14,10 @@ struct Col {
     qreal w;
 };
 
-Item &label(print::Band &band, const QString &text, const QRectF &rect, const QFont &f,
-            Qt::Alignment align = Qt::AlignLeft, const QString &name = {})
-{
-    Item &item = band.add(Item::label(text, rect, f, align));
-    item.name = name;
-    return item;
-}
-
 void headCell(print::Band &band, Col c, qreal y, qreal h, const QString &caption)
 {
     band.add(Item::box({c.x, y, c.w, h}));
-    label(band, caption, {c.x + 0.5, y + 0.5, c.w - 1, h - 1}, arialFont(8, true), Qt::AlignCenter).wordWrap = true;
+    band.addLabel(caption, {c.x + 0.5, y + 0.5, c.w - 1, h - 1}, arialFont(8, true), Qt::AlignCenter).wordWrap = true;
 }
 
 } // namespace
@@ -48,12 +40,12 @@ print::Report adaIssuedLayout(const AdaIssuedReport &report, const AdaIssuedHead
         amount{nature.x + nature.w, amountW};
 
     print::Band &h = r.pageHeader;
-    label(h, QStringLiteral("REPORT OF ADVICE TO DEBIT ACCOUNT ISSUED"), {0, 0, width, 6}, arialFont(12, true),
+    h.addLabel(QStringLiteral("REPORT OF ADVICE TO DEBIT ACCOUNT ISSUED"), {0, 0, width, 6}, arialFont(12, true),
           Qt::AlignCenter, QStringLiteral("title"));
-    label(h, heading.header1, {0, 6.5, width, 5}, arialFont(10, true), Qt::AlignCenter, QStringLiteral("header1"));
-    label(h, QStringLiteral("Period Covered : ") + heading.periodCaption, {0, 13, width, 5}, arialFont(9), Qt::AlignCenter,
+    h.addLabel(heading.header1, {0, 6.5, width, 5}, arialFont(10, true), Qt::AlignCenter, QStringLiteral("header1"));
+    h.addLabel(QStringLiteral("Period Covered : ") + heading.periodCaption, {0, 13, width, 5}, arialFont(9), Qt::AlignCenter,
           QStringLiteral("period"));
-    label(h, QStringLiteral("Bank Name/Account No. : ") + heading.accountCaption, {0, 20, width / 2, 5}, arialFont(9),
+    h.addLabel(QStringLiteral("Bank Name/Account No. : ") + heading.accountCaption, {0, 20, width / 2, 5}, arialFont(9),
           Qt::AlignLeft, QStringLiteral("account"));
     const qreal top = 27;
     headCell(h, date, top, 10, QStringLiteral("Date"));
@@ -68,7 +60,7 @@ print::Report adaIssuedLayout(const AdaIssuedReport &report, const AdaIssuedHead
     const qreal rowH = 4.5;
     print::Band &b = r.detail;
     const auto field = [&](const QString &name, Col c, Qt::Alignment align = Qt::AlignLeft, bool grows = false) {
-        label(b, {}, {c.x + 0.8, 0, c.w - 1.6, rowH}, arialFont(8), align, name).wordWrap = grows;
+        b.addLabel({}, {c.x + 0.8, 0, c.w - 1.6, rowH}, arialFont(8), align, name).wordWrap = grows;
     };
     field(QStringLiteral("Date"), date);
     field(QStringLiteral("ADANum"), num);
@@ -82,31 +74,31 @@ print::Report adaIssuedLayout(const AdaIssuedReport &report, const AdaIssuedHead
     // After the last row: the total, the warning, the certification and the treasurer.
     print::Band &s = r.summary;
     s.add(Item::line({amount.x, 1}, {amount.x + amount.w, 1}));
-    label(s, QStringLiteral("TOTAL"), {nature.x, 1.5, nature.w - 2, 5}, arialFont(8, true), Qt::AlignRight);
-    label(s, report.total.toNumberString(), {amount.x, 1.5, amount.w - 0.8, 5}, arialFont(8, true), Qt::AlignRight,
+    s.addLabel(QStringLiteral("TOTAL"), {nature.x, 1.5, nature.w - 2, 5}, arialFont(8, true), Qt::AlignRight);
+    s.addLabel(report.total.toNumberString(), {amount.x, 1.5, amount.w - 0.8, 5}, arialFont(8, true), Qt::AlignRight,
           QStringLiteral("total"));
     qreal y = 8;
     const QString warning = adaMissingWarning(report);
     if (!warning.isEmpty()) {
-        label(s, warning, {0, y, width, 5}, arialFont(8, true), Qt::AlignLeft, QStringLiteral("warning")).wordWrap = true;
+        s.addLabel(warning, {0, y, width, 5}, arialFont(8, true), Qt::AlignLeft, QStringLiteral("warning")).wordWrap = true;
         y += 7;
     }
     const qreal boxTop = y;
-    label(s, QStringLiteral("CERTIFICATION"), {0, y + 1.5, width, 5}, arialFont(9, true), Qt::AlignCenter);
-    Item &cert = label(s, adaCertification(report, QLatin1String(print::kPageCount)), {4, y + 8, width - 40, 12},
+    s.addLabel(QStringLiteral("CERTIFICATION"), {0, y + 1.5, width, 5}, arialFont(9, true), Qt::AlignCenter);
+    Item &cert = s.addLabel(adaCertification(report, QLatin1String(print::kPageCount)), {4, y + 8, width - 40, 12},
                        arialFont(8.5), Qt::AlignLeft, QStringLiteral("certification"));
     cert.wordWrap = true;
     cert.pageFields = true;
     const qreal signX = width - 110;
-    label(s, heading.treasurer, {signX, y + 22, 90, 5}, arialFont(9, true), Qt::AlignCenter, QStringLiteral("treasurer"));
+    s.addLabel(heading.treasurer, {signX, y + 22, 90, 5}, arialFont(9, true), Qt::AlignCenter, QStringLiteral("treasurer"));
     s.add(Item::line({signX, y + 27.2}, {signX + 90, y + 27.2}));
-    label(s, heading.treasurerDesignation, {signX, y + 27.6, 90, 4.5}, arialFont(8), Qt::AlignCenter,
+    s.addLabel(heading.treasurerDesignation, {signX, y + 27.6, 90, 4.5}, arialFont(8), Qt::AlignCenter,
           QStringLiteral("designation"));
     s.add(Item::box({0, boxTop, width, 34}));
     s.height = boxTop + 35;
 
     print::Band &f = r.pageFooter;
-    label(f, QStringLiteral("Page {page} of {pages}"), {0, 1, width, 4.5}, arialFont(8), Qt::AlignRight,
+    f.addLabel(QStringLiteral("Page {page} of {pages}"), {0, 1, width, 4.5}, arialFont(8), Qt::AlignRight,
           QStringLiteral("pageOf")).pageFields = true;
     f.height = 6;
 

@@ -37,18 +37,10 @@ struct Col {
     qreal w;
 };
 
-Item &label(print::Band &band, const QString &text, const QRectF &rect, const QFont &f,
-            Qt::Alignment align = Qt::AlignLeft, const QString &name = {})
-{
-    Item &item = band.add(Item::label(text, rect, f, align));
-    item.name = name;
-    return item;
-}
-
 Item &field(print::Band &band, const QString &name, Col c, qreal y, qreal h, const QFont &f,
             Qt::Alignment align = Qt::AlignLeft, bool grows = false)
 {
-    Item &item = label(band, {}, {c.x + 0.8, y, c.w - 1.6, h}, f, align, name);
+    Item &item = band.addLabel({}, {c.x + 0.8, y, c.w - 1.6, h}, f, align, name);
     item.wordWrap = grows;
     return item;
 }
@@ -56,9 +48,9 @@ Item &field(print::Band &band, const QString &name, Col c, qreal y, qreal h, con
 // A name over a line with its caption under it.
 void signature(print::Band &band, const QString &name, const QString &caption, qreal x, qreal y, qreal w)
 {
-    label(band, name, {x, y, w, 5}, font(9, true), Qt::AlignCenter);
+    band.addLabel(name, {x, y, w, 5}, font(9, true), Qt::AlignCenter);
     band.add(Item::line({x, y + 5.2}, {x + w, y + 5.2}));
-    label(band, caption, {x, y + 5.6, w, 4.5}, font(8), Qt::AlignCenter);
+    band.addLabel(caption, {x, y + 5.6, w, 4.5}, font(8), Qt::AlignCenter);
 }
 
 // The lines of a certification; the blank of the first line gets the page count over it.
@@ -77,12 +69,12 @@ qreal certification(print::Band &band, const QStringList &lines, qreal x, qreal 
         f.setPointSizeF(f.pointSizeF() - 0.25);
     const qreal h = print::lineHeight(f, print::Unit::Millimetre);
     for (int i = 0; i < lines.size(); ++i) {
-        label(band, lines[i], {x, y + i * h, w, h}, f);
+        band.addLabel(lines[i], {x, y + i * h, w, h}, f);
         const int at = lines[i].indexOf(kBlank);
         if (at >= 0) {
             const qreal bx = x + print::textWidth(lines[i].left(at), f, print::Unit::Millimetre);
             const qreal bw = print::textWidth(kBlank, f, print::Unit::Millimetre);
-            Item &count = label(band, QLatin1String(print::kPageCount), {bx, y + i * h - 0.6, bw, h}, font(9, true),
+            Item &count = band.addLabel(QLatin1String(print::kPageCount), {bx, y + i * h - 0.6, bw, h}, font(9, true),
                                 Qt::AlignCenter, QStringLiteral("pageCount"));
             count.pageFields = true;
         }
@@ -106,22 +98,22 @@ print::Report base(const QPageSize &paper, QPageLayout::Orientation orientation,
 void headCell(print::Band &band, Col c, qreal y, qreal h, const QString &caption)
 {
     band.add(Item::box({c.x, y, c.w, h}));
-    label(band, caption, {c.x + 0.5, y + 0.5, c.w - 1, h - 1}, font(8, true), Qt::AlignCenter).wordWrap = true;
+    band.addLabel(caption, {c.x + 0.5, y + 0.5, c.w - 1, h - 1}, font(8, true), Qt::AlignCenter).wordWrap = true;
 }
 
 // The period and account lines shared by the two certified reports' headers.
 void reportHeading(print::Band &h, const RciPrintData &d, qreal width)
 {
-    label(h, QStringLiteral("REPORT OF CHECKS ISSUED"), {0, 0, width, 6}, font(12, true), Qt::AlignCenter);
-    label(h, d.header1, {0, 6.5, width, 5}, font(10, true), Qt::AlignCenter, QStringLiteral("header1"));
+    h.addLabel(QStringLiteral("REPORT OF CHECKS ISSUED"), {0, 0, width, 6}, font(12, true), Qt::AlignCenter);
+    h.addLabel(d.header1, {0, 6.5, width, 5}, font(10, true), Qt::AlignCenter, QStringLiteral("header1"));
     const qreal mid = width / 2;
-    label(h, QStringLiteral("Period Covered : _____________________"), {mid - 45, 13, 90, 5}, font(9));
-    label(h, d.periodCaption, {mid - 17, 12.6, 60, 5}, font(9, true), Qt::AlignCenter, QStringLiteral("period"));
-    label(h, QStringLiteral(" Bank Name/Account No."), {0, 20, 38, 5}, font(9));
-    label(h, d.accountCaption, {38, 20, 80, 5}, font(9, true), Qt::AlignLeft, QStringLiteral("account"));
-    label(h, QStringLiteral("Report No."), {width - 55, 20, 20, 5}, font(9));
+    h.addLabel(QStringLiteral("Period Covered : _____________________"), {mid - 45, 13, 90, 5}, font(9));
+    h.addLabel(d.periodCaption, {mid - 17, 12.6, 60, 5}, font(9, true), Qt::AlignCenter, QStringLiteral("period"));
+    h.addLabel(QStringLiteral(" Bank Name/Account No."), {0, 20, 38, 5}, font(9));
+    h.addLabel(d.accountCaption, {38, 20, 80, 5}, font(9, true), Qt::AlignLeft, QStringLiteral("account"));
+    h.addLabel(QStringLiteral("Report No."), {width - 55, 20, 20, 5}, font(9));
     h.add(Item::line({width - 35, 24.5}, {width, 24.5}));
-    label(h, QStringLiteral("Sheet No. {page}"), {width - 55, 25.5, 55, 5}, font(9), Qt::AlignLeft,
+    h.addLabel(QStringLiteral("Sheet No. {page}"), {width - 55, 25.5, 55, 5}, font(9), Qt::AlignLeft,
           QStringLiteral("sheet")).pageFields = true;
 }
 
@@ -160,7 +152,7 @@ print::Report rciPortrait(const RciPrintData &d)
     reportHeading(h, d, width);
     const qreal top = 32;
     h.add(Item::box({num.x, top, num.w + date.w, 5}));
-    label(h, QStringLiteral("Check"), {num.x, top + 0.5, num.w + date.w, 4}, font(8, true), Qt::AlignCenter);
+    h.addLabel(QStringLiteral("Check"), {num.x, top + 0.5, num.w + date.w, 4}, font(8, true), Qt::AlignCenter);
     headCell(h, num, top + 5, 5, QStringLiteral("Check No."));
     headCell(h, date, top + 5, 5, QStringLiteral("Date"));
     headCell(h, dv, top, 10, QStringLiteral("DV No./\nPayroll"));
@@ -184,7 +176,7 @@ print::Report rciPortrait(const RciPrintData &d)
 
     print::Band &s = r.summary;
     s.add(Item::line({amount.x, 1}, {amount.x + amount.w, 1}));
-    label(s, d.total.toNumberString(), {amount.x, 1.5, amount.w - 0.8, 5}, font(8, true), Qt::AlignRight,
+    s.addLabel(d.total.toNumberString(), {amount.x, 1.5, amount.w - 0.8, 5}, font(8, true), Qt::AlignRight,
           QStringLiteral("total"));
     s.height = 7;
 
@@ -193,7 +185,7 @@ print::Report rciPortrait(const RciPrintData &d)
     if (d.twoBoxFooter) {
         const qreal half = width / 2 - 2;
         f.add(Item::box({0, 0, half, 44}));
-        label(f, QStringLiteral("CERTIFICATION"), {0, 1.5, half, 5}, font(9, true), Qt::AlignCenter);
+        f.addLabel(QStringLiteral("CERTIFICATION"), {0, 1.5, half, 5}, font(9, true), Qt::AlignCenter);
         certification(f, {QStringLiteral("     I  hereby certify that this Report of Checks Issued in _________ sheet(s)"),
                           QStringLiteral("is a full, true and correct statement of all checks released by me  in payment"),
                           QStringLiteral("for obligations for the period stated and shown in the attached disbursement"),
@@ -204,15 +196,15 @@ print::Report rciPortrait(const RciPrintData &d)
         signature(f, d.receiver, d.receiverDesignation, half + 14, 30, half - 20);
     } else {
         f.add(Item::box({0, 0, width, 44}));
-        label(f, QStringLiteral("CERTIFICATION"), {0, 1.5, width, 5}, font(9, true), Qt::AlignCenter);
+        f.addLabel(QStringLiteral("CERTIFICATION"), {0, 1.5, width, 5}, font(9, true), Qt::AlignCenter);
         certification(f, {QStringLiteral("     I  hereby certify that this Report of Checks Issued in _________ sheet(s) is a full, true and correct "),
                           QStringLiteral("statement  of   all   checks released   by   me   in   payment    for   obligations for the period stated and  "),
                           QStringLiteral("shown in the attached disbursement vouchers.")},
                       4, 8, width - 8, cf);
         signature(f, d.officer, d.officerDesignation, 20, 30, 70);
-        label(f, core::toDateText(d.today), {120, 30, 50, 5}, font(9), Qt::AlignCenter, QStringLiteral("today"));
+        f.addLabel(core::toDateText(d.today), {120, 30, 50, 5}, font(9), Qt::AlignCenter, QStringLiteral("today"));
         f.add(Item::line({120, 35.2}, {170, 35.2}));
-        label(f, QStringLiteral("Date"), {120, 35.6, 50, 4.5}, font(8), Qt::AlignCenter);
+        f.addLabel(QStringLiteral("Date"), {120, 35.6, 50, 4.5}, font(8), Qt::AlignCenter);
     }
     f.height = 45;
 
@@ -244,7 +236,7 @@ print::Report rciLandscape(const RciPrintData &d)
     reportHeading(h, d, width);
     const qreal top = 32;
     h.add(Item::box({date.x, top, date.w + num.w, 5}));
-    label(h, QStringLiteral("Check"), {date.x, top + 0.5, date.w + num.w, 4}, font(8, true), Qt::AlignCenter);
+    h.addLabel(QStringLiteral("Check"), {date.x, top + 0.5, date.w + num.w, 4}, font(8, true), Qt::AlignCenter);
     headCell(h, date, top + 5, 5, QStringLiteral("Date"));
     headCell(h, num, top + 5, 5, QStringLiteral("Check No."));
     headCell(h, dv, top, 10, QStringLiteral("DV No."));
@@ -278,23 +270,23 @@ print::Report rciLandscape(const RciPrintData &d)
     // The total under the amounts, on the last page with the last rows.
     print::Band &s = r.summary;
     s.add(Item::line({amount.x, 1}, {amount.x + amount.w, 1}));
-    label(s, d.total.toNumberString(), {amount.x, 1.5, amount.w - 0.8, 5}, font(8, true), Qt::AlignRight,
+    s.addLabel(d.total.toNumberString(), {amount.x, 1.5, amount.w - 0.8, 5}, font(8, true), Qt::AlignRight,
           QStringLiteral("total"));
     s.height = 7;
 
     print::Band &f = r.pageFooter;
     const qreal left = width * 0.62;
     f.add(Item::box({0, 2, left, 38}));
-    label(f, QStringLiteral("CERTIFICATION"), {0, 3.5, left, 5}, font(9, true, false, true), Qt::AlignCenter);
+    f.addLabel(QStringLiteral("CERTIFICATION"), {0, 3.5, left, 5}, font(9, true, false, true), Qt::AlignCenter);
     certification(f, {QStringLiteral("     I  hereby certify that this Report of Checks Issued in _________ sheet(s) is a full, true and correct statement of all checks released by me  in payment for"),
                       QStringLiteral("obligations for the period stated and shown in the attached disbursement vouchers.")},
                   3, 10, left - 6, font(8));
     signature(f, d.officer, d.officerDesignation, 15, 25, 80);
-    label(f, core::toDateText(d.today), {left - 75, 25, 55, 5}, font(9), Qt::AlignCenter, QStringLiteral("today"));
+    f.addLabel(core::toDateText(d.today), {left - 75, 25, 55, 5}, font(9), Qt::AlignCenter, QStringLiteral("today"));
     f.add(Item::line({left - 75, 30.2}, {left - 20, 30.2}));
-    label(f, QStringLiteral("Date"), {left - 75, 30.6, 55, 4.5}, font(8), Qt::AlignCenter);
+    f.addLabel(QStringLiteral("Date"), {left - 75, 30.6, 55, 4.5}, font(8), Qt::AlignCenter);
     f.add(Item::box({left + 4, 2, width - left - 4, 38}));
-    label(f, QStringLiteral("Received By"), {left + 6, 3.5, 60, 5}, font(9, true));
+    f.addLabel(QStringLiteral("Received By"), {left + 6, 3.5, 60, 5}, font(9, true));
     signature(f, d.receiver, d.receiverDesignation, left + 14, 25, width - left - 24);
     f.height = 41;
 
@@ -325,14 +317,14 @@ print::Report rciRegister(const RciPrintData &d)
     const Col date{0, 22}, num{22, 26}, payee{48, 62}, amount{110, 26}, sign{136, 32}, day{168, 22.2};
 
     print::Band &h = r.pageHeader;
-    label(h, QStringLiteral("CHECK REGISTER"), {0, 0, width, 6}, font(12, true), Qt::AlignCenter);
-    label(h, d.header1, {0, 7, width, 5}, font(10, true), Qt::AlignCenter, QStringLiteral("header1"));
-    label(h, QStringLiteral("LGU"), {0, 12, width, 4.5}, font(8, false, true), Qt::AlignCenter);
-    label(h, QStringLiteral("FUND :"), {0, 19, 26, 5}, font(9));
-    label(h, d.fundCode, {26, 19, 60, 5}, font(9, true), Qt::AlignLeft, QStringLiteral("fund"));
-    label(h, QStringLiteral("ACCOUNT NO. :"), {0, 24, 26, 5}, font(9));
-    label(h, d.accountCaption, {26, 24, 80, 5}, font(9, true), Qt::AlignLeft, QStringLiteral("account"));
-    label(h, QStringLiteral("Sheet No. {page}"), {width - 45, 24, 45, 5}, font(9), Qt::AlignLeft,
+    h.addLabel(QStringLiteral("CHECK REGISTER"), {0, 0, width, 6}, font(12, true), Qt::AlignCenter);
+    h.addLabel(d.header1, {0, 7, width, 5}, font(10, true), Qt::AlignCenter, QStringLiteral("header1"));
+    h.addLabel(QStringLiteral("LGU"), {0, 12, width, 4.5}, font(8, false, true), Qt::AlignCenter);
+    h.addLabel(QStringLiteral("FUND :"), {0, 19, 26, 5}, font(9));
+    h.addLabel(d.fundCode, {26, 19, 60, 5}, font(9, true), Qt::AlignLeft, QStringLiteral("fund"));
+    h.addLabel(QStringLiteral("ACCOUNT NO. :"), {0, 24, 26, 5}, font(9));
+    h.addLabel(d.accountCaption, {26, 24, 80, 5}, font(9, true), Qt::AlignLeft, QStringLiteral("account"));
+    h.addLabel(QStringLiteral("Sheet No. {page}"), {width - 45, 24, 45, 5}, font(9), Qt::AlignLeft,
           QStringLiteral("sheet")).pageFields = true;
     const qreal boxW = width / 3;
     const QStringList boxCaptions{QStringLiteral("Accountable Officer"), QStringLiteral("Official Designation"),
@@ -340,8 +332,8 @@ print::Report rciRegister(const RciPrintData &d)
     const QStringList boxNames{d.regOfficer, d.regDesignation, d.regOfficeName};
     for (int i = 0; i < 3; ++i) {
         h.add(Item::box({i * boxW, 30, boxW, 12}));
-        label(h, boxNames[i], {i * boxW + 1, 31, boxW - 2, 5}, font(9, true), Qt::AlignCenter);
-        label(h, boxCaptions[i], {i * boxW + 1, 37, boxW - 2, 4.5}, font(8), Qt::AlignCenter);
+        h.addLabel(boxNames[i], {i * boxW + 1, 31, boxW - 2, 5}, font(9, true), Qt::AlignCenter);
+        h.addLabel(boxCaptions[i], {i * boxW + 1, 37, boxW - 2, 4.5}, font(8), Qt::AlignCenter);
     }
     const qreal top = 44;
     headCell(h, date, top, 10, QStringLiteral("Date Issued"));
@@ -349,7 +341,7 @@ print::Report rciRegister(const RciPrintData &d)
     headCell(h, payee, top, 10, QStringLiteral("Name of Payee"));
     headCell(h, amount, top, 10, QStringLiteral("Amount"));
     h.add(Item::box({sign.x, top, sign.w + day.w, 5}));
-    label(h, QStringLiteral("Received by:"), {sign.x, top + 0.5, sign.w + day.w, 4}, font(8, true), Qt::AlignCenter);
+    h.addLabel(QStringLiteral("Received by:"), {sign.x, top + 0.5, sign.w + day.w, 4}, font(8, true), Qt::AlignCenter);
     headCell(h, sign, top + 5, 5, QStringLiteral("Signature"));
     headCell(h, day, top + 5, 5, QStringLiteral("Date"));
     h.height = top + 10;
@@ -366,7 +358,7 @@ print::Report rciRegister(const RciPrintData &d)
 
     print::Band &s = r.summary;
     s.add(Item::line({amount.x, 1}, {amount.x + amount.w, 1}));
-    label(s, d.total.toNumberString(), {amount.x, 1.5, amount.w - 0.8, 5}, font(8, true), Qt::AlignRight,
+    s.addLabel(d.total.toNumberString(), {amount.x, 1.5, amount.w - 0.8, 5}, font(8, true), Qt::AlignRight,
           QStringLiteral("total"));
     signature(s, d.officer, d.officerDesignation, 110, 16, 70);
     s.height = 27;
