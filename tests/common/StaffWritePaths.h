@@ -25,21 +25,6 @@ namespace staffwrites {
 
 using namespace checkstest;
 
-inline checks::CheckEntry checkEntry(const QString &number, const QString &dvNum, const QString &payee)
-{
-    checks::CheckEntry c;
-    c.checkNum = number;
-    c.bankCode = "LBP";
-    c.acctNum = "ACCT-1";
-    c.checkDate = QDate::currentDate();
-    c.payee = payee;
-    c.amount = pesos("1000.00");
-    c.dvNum = dvNum;
-    c.respCenter = "1011";
-    c.allotment = "PS";
-    return c;
-}
-
 inline checks::AdaEntry adaEntry(const QString &adaNum, const QString &dvNum, const QString &payee)
 {
     checks::AdaEntry a;

@@ -2,6 +2,7 @@
 // Rows for the check issuance tests: accounts, vouchers, payee lines, booklets, parameters; and
 // reading back single values.
 #include "TestDatabase.h"
+#include "checks/CheckRecord.h"
 #include "core/Money.h"
 #include "fb/Database.h"
 #include "fb/Error.h"
@@ -111,6 +112,22 @@ inline void addBooklet(fb::Database &db, const QString &acct, int line, const QS
     exec(db, QStringLiteral("INSERT INTO BOOKLETS (ACCTNUM, LINENUM, BEGINNING, ENDING, LASTNUM, NEWFORMAT) "
                             "VALUES (?, ?, ?, ?, ?, ?)"),
          {acct, QString::number(line), beginning, ending, lastNum, newFormat});
+}
+
+// A check of 1,000.00 dated today from account ACCT-1 of LBP, as the check writer would issue it.
+inline checks::CheckEntry checkEntry(const QString &number, const QString &dvNum, const QString &payee)
+{
+    checks::CheckEntry c;
+    c.checkNum = number;
+    c.bankCode = "LBP";
+    c.acctNum = "ACCT-1";
+    c.checkDate = QDate::currentDate();
+    c.payee = payee;
+    c.amount = pesos("1000.00");
+    c.dvNum = dvNum;
+    c.respCenter = "1011";
+    c.allotment = "PS";
+    return c;
 }
 
 } // namespace checkstest

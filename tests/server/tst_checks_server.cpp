@@ -18,21 +18,6 @@ using namespace checkstest;
 class TestChecksServer : public QObject {
     Q_OBJECT
 
-    static checks::CheckEntry entry(const QString &number, const QString &dvNum, const QString &payee)
-    {
-        checks::CheckEntry c;
-        c.checkNum = number;
-        c.bankCode = "LBP";
-        c.acctNum = "ACCT-1";
-        c.checkDate = QDate::currentDate();
-        c.payee = payee;
-        c.amount = pesos("1000.00");
-        c.dvNum = dvNum;
-        c.respCenter = "1011";
-        c.allotment = "PS";
-        return c;
-    }
-
 private slots:
     void sameNumberDrawnOnTwoWorkstations()
     {
@@ -59,12 +44,12 @@ private slots:
         b.commit();
 
         a.start();
-        checks::issueCheck(a, entry(numA, "DV-1", "JUAN CRUZ"), readA);
+        checks::issueCheck(a, checkEntry(numA, "DV-1", "JUAN CRUZ"), readA);
         a.commit();
 
         b.start();
         try {
-            checks::issueCheck(b, entry(numB, "DV-2", "PEDRO REYES"), readB);
+            checks::issueCheck(b, checkEntry(numB, "DV-2", "PEDRO REYES"), readB);
             QFAIL("the second workstation stored the same number");
         } catch (const fb::Error &e) {
             QCOMPARE(e.text(), checks::kCheckNumberUsed);
@@ -117,12 +102,12 @@ private slots:
         b.start();
         const QString number = checks::drawNextNumber(a, "ACCT-1", readA);
         QCOMPARE(checks::drawNextNumber(b, "ACCT-1", readB), number);
-        checks::issueCheck(a, entry(number, "DV-1", "JUAN CRUZ"), readA);
+        checks::issueCheck(a, checkEntry(number, "DV-1", "JUAN CRUZ"), readA);
 
         QString failure;
         std::thread other([&] {
             try {
-                checks::issueCheck(b, entry(number, "DV-2", "PEDRO REYES"), readB);
+                checks::issueCheck(b, checkEntry(number, "DV-2", "PEDRO REYES"), readB);
             } catch (const fb::Error &e) {
                 failure = e.text();
             }
@@ -190,7 +175,7 @@ private slots:
                     while (ready.load() < kStations) {
                     }
                     try {
-                        checks::issueCheck(tr, entry(number, QStringLiteral("DV-%1").arg(i * kStations + s), "JUAN CRUZ"),
+                        checks::issueCheck(tr, checkEntry(number, QStringLiteral("DV-%1").arg(i * kStations + s), "JUAN CRUZ"),
                                            read);
                         tr.commit();
                     } catch (const fb::Error &) {
@@ -241,14 +226,14 @@ private slots:
         QString readA, readB;
         a.start();
         const QString numA = checks::drawNextNumber(a, "ACCT-1", readA);
-        checks::issueCheck(a, entry(numA, dvNum, payee), readA);
+        checks::issueCheck(a, checkEntry(numA, dvNum, payee), readA);
         a.commit();
 
         b.start();
         const QString numB = checks::drawNextNumber(b, "ACCT-1", readB);
         QCOMPARE(numB, QStringLiteral("0001236"));
         try {
-            checks::issueCheck(b, entry(numB, dvNum, payee), readB);
+            checks::issueCheck(b, checkEntry(numB, dvNum, payee), readB);
             QFAIL("the voucher was paid twice");
         } catch (const fb::Error &e) {
             QCOMPARE(e.text(), checks::alreadyPaidMessage(dvNum, numA));
@@ -269,7 +254,7 @@ private slots:
             QCOMPARE(scalar(*second, "SELECT STATUS FROM DV WHERE DVNUM = ?", {dvNum}).toString(), QStringLiteral("CHECK_PRINTED"));
             // Another line of the same voucher is still paid as usual.
             b.start();
-            checks::issueCheck(b, entry(numB, dvNum, "CARLOS"), readB);
+            checks::issueCheck(b, checkEntry(numB, dvNum, "CARLOS"), readB);
             b.commit();
             QCOMPARE(scalar(*second, "SELECT CHECKNUM FROM DVPAYEES WHERE DVNUM = ? AND LINENUM = 3", {dvNum}).toString(), numB);
         }
@@ -313,7 +298,7 @@ private slots:
         QCOMPARE(queue(), QStringList({"DV-M/1/ANA LIM", "DV-M/2/ANA LIM", "DV-M/3/BEN REYES"}));
 
         // The second line of ANA LIM, as its queue row names it.
-        checks::CheckEntry second = entry("0000002", "DV-M", "ANA LIM");
+        checks::CheckEntry second = checkEntry("0000002", "DV-M", "ANA LIM");
         second.amount = pesos("2000.00");
         second.payeeLine = 2;
         run([&](fb::Transaction &tr) { checks::issueCheck(tr, second, {}); });
@@ -322,7 +307,7 @@ private slots:
         QCOMPARE(balance(), pesos("48000.00"));
 
         // A check by name alone pays the first unpaid line of that name, and no other.
-        checks::CheckEntry first = entry("0000001", "DV-M", "Ana Lim");
+        checks::CheckEntry first = checkEntry("0000001", "DV-M", "Ana Lim");
         first.amount = pesos("1000.00");
         run([&](fb::Transaction &tr) { checks::issueCheck(tr, first, {}); });
         QCOMPARE(queue(), QStringList({"DV-M/3/BEN REYES"}));
@@ -378,7 +363,7 @@ private slots:
             step(tr);
             tr.commit();
         };
-        checks::CheckEntry issued = entry("0000001", "DV-1", "JUAN CRUZ");
+        checks::CheckEntry issued = checkEntry("0000001", "DV-1", "JUAN CRUZ");
         issued.amount = pesos("280494.51");
         run(*clerk, [&](fb::Transaction &tr) { checks::issueCheck(tr, issued, {}); });
         std::optional<checks::StoredCheck> shown;
@@ -458,7 +443,7 @@ private slots:
             addVoucher(*admin, Voucher("DV-1", "JUAN CRUZ"));
             fb::Transaction tr(*admin);
             tr.start();
-            checks::issueCheck(tr, entry("0000001", "DV-1", "JUAN CRUZ"), {});
+            checks::issueCheck(tr, checkEntry("0000001", "DV-1", "JUAN CRUZ"), {});
             tr.commit();
         }
         data::secureDatabase(server.name(), QStringLiteral("SYSDBA"), ServerDatabase::sysdbaPassword());
