@@ -174,6 +174,15 @@ QString auditHeading(const AuditFilter &filter)
     return h;
 }
 
+// The count of changes (rows of the trail) and of lines (a change has a line per column).
+QString auditTotal(const ui::RowTableModel &model)
+{
+    QSet<qint64> changes;
+    for (int row = 0; row < model.rowCount(); ++row)
+        changes.insert(model.value(row, 0).toLongLong());
+    return QStringLiteral("Total: %1 change(s), %2 line(s)").arg(changes.size()).arg(model.rowCount());
+}
+
 print::Report auditReport(const ui::RowTableModel &model, const QString &header1, const QString &heading)
 {
     using print::arialFont;
@@ -218,14 +227,9 @@ print::Report auditReport(const ui::RowTableModel &model, const QString &header1
             band.item(model.column(c).name)->caption = model.text(row, c);
     };
 
-    // The count of changes (rows of the trail) and of printed lines.
-    QSet<qint64> changes;
-    for (int row = 0; row < model.rowCount(); ++row)
-        changes.insert(model.value(row, 0).toLongLong());
     r.summary.height = 8;
     r.summary.add(print::Item::line({0, 0.5}, {width, 0.5}));
-    r.summary.add(print::Item::label(QStringLiteral("Total: %1 change(s), %2 line(s)").arg(changes.size()).arg(model.rowCount()),
-                                     {0, 2, 120, 5}, arialFont(8, true))).name = QStringLiteral("total");
+    r.summary.add(print::Item::label(auditTotal(model), {0, 2, 120, 5}, arialFont(8, true))).name = QStringLiteral("total");
     return r;
 }
 
@@ -243,6 +247,8 @@ void writeAuditSheet(sheet::Worksheet &ws, const ui::RowTableModel &model, const
         for (int c = 1; c < model.columnCount(); ++c)
             ws.setText(r + 4, c + 1, model.text(r, c));
     }
+    // The printed report's count, after a blank row.
+    ws.setText(model.rowCount() + 5, 1, auditTotal(model));
 }
 
 QString auditOutputName(const QDate &day)

@@ -55,6 +55,8 @@ void fillAuditModel(ui::RowTableModel &model, const QList<AuditEntry> &entries);
 // "Audit trail, 03/01/2024 to 03/31/2024; table CHECKS; key 0001235"
 QString auditHeading(const AuditFilter &filter);
 
+// "Total: N change(s), M line(s)" of the rows shown, as the report and its workbook end.
+QString auditTotal(const ui::RowTableModel &model);
 // The printed report: landscape A4, the heading and "Page n of N" on every page.
 print::Report auditReport(const ui::RowTableModel &model, const QString &header1, const QString &heading);
 

@@ -376,7 +376,11 @@ void TestReportsMonth::checkWorkbook(const Run &r, const QString &path, const QL
         QList<QStringList> lines = values.value(first);
         while (!lines.isEmpty() && lines.last().join(QString()).isEmpty())
             lines.removeLast();   // a blank line at the end of the conversion
-        QCOMPARE(lines.size(), 3 + rows);
+        // The lines, a blank row and the printed report's count.
+        QCOMPARE(lines.size(), 3 + rows + 2);
+        QVERIFY2(cell(first, 5 + rows, 1).startsWith(QLatin1String("Total: "))
+                     && cell(first, 5 + rows, 1).endsWith(QStringLiteral(", %1 line(s)").arg(rows)),
+                 qPrintable(cell(first, 5 + rows, 1)));
         const QStringList titles = csv[0];
         for (int row = 1; row <= rows; ++row) {
             QCOMPARE(cell(first, 3 + row, 1), csv[row].value(titles.indexOf(QStringLiteral("No"))));
