@@ -42,14 +42,15 @@ QList<QueueRow> loadVoucherQueue(fb::Transaction &tr)
     // rows come together and its lines are put in line order here (a line number is unique
     // within its voucher). The allotment class is the first non-empty class of the voucher's
     // obligation request in the table's own order (record position), found through the index
-    // on OBRD.OBRNUM. Texts are trimmed by the server as well as here: the blanks that pad a
+    // on OBRD.OBRNUM: the server reads the records an index look-up selects in record order,
+    // so the first one found is the first stored, without sorting them. Texts are trimmed by the server as well as here: the blanks that pad a
     // fixed-width column are not sent over the network.
     fb::Query q(tr, QStringLiteral(
         "SELECT D.DVNUM, D.DVDATE, "
         "IIF(P.LINENUM IS NULL, TRIM(D.PAYEE), TRIM(P.NAME)), "
         "TRIM(D.PARTICULARS), TRIM(D.RESPCENTER), "
         "(SELECT FIRST 1 TRIM(O.ALLOTMENTCLASS) FROM OBRD O "
-        " WHERE O.OBRNUM = D.OBRNUM AND O.ALLOTMENTCLASS > '' ORDER BY O.RDB$DB_KEY), "
+        " WHERE O.OBRNUM = D.OBRNUM AND O.ALLOTMENTCLASS > ''), "
         "IIF(P.LINENUM IS NULL, D.AMOUNT - D.TRANSTAXAMT - D.INCOMETAXAMT - D.RECOUP - D.RETENTION "
         "  - D.BUSINESSTAX - D.OTHERS, P.AMOUNT), "
         "P.LINENUM, P.CHECKNUM "

@@ -154,7 +154,8 @@ private slots:
         exec(db(), "INSERT INTO OBRD (OBRNUM, ALLOTMENTCLASS) VALUES ('OBR-9', '')");
         exec(db(), "INSERT INTO OBRD (OBRNUM, ALLOTMENTCLASS) VALUES ('OBR-9', NULL)");
         exec(db(), "INSERT INTO OBRD (OBRNUM, ALLOTMENTCLASS) VALUES ('OBR-9', ' PS ')");
-        exec(db(), "INSERT INTO OBRD (OBRNUM, ALLOTMENTCLASS) VALUES ('OBR-9', 'CO')");
+        // stored after PS, but first in the index's order
+        exec(db(), "INSERT INTO OBRD (OBRNUM, ALLOTMENTCLASS) VALUES ('OBR-9', '  CO')");
         exec(db(), "INSERT INTO OBRD (OBRNUM, ALLOTMENTCLASS) VALUES ('OTHER', 'FE')");
         Voucher same("DV-9B", "PEDRO");   // another voucher of the same request
         same.obrNum = "OBR-9";
