@@ -107,20 +107,6 @@ void returnVoucher(fb::Transaction &tr, const QString &dvNum, const QString &pay
                {dvNum, ready, dvNum});
 }
 
-// Runs one step of the save; a row that another workstation has changed and not yet committed is
-// reported with conflictText instead of the server's text.
-template <typename Step>
-void withConflictText(Step step, const QString &conflictText)
-{
-    try {
-        step();
-    } catch (const fb::Error &e) {
-        if (e.isUpdateConflict())
-            throw fb::Error(conflictText, e.code());
-        throw;
-    }
-}
-
 } // namespace
 
 QString adaValidationFailure(const AdaEntry &a)

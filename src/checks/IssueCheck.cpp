@@ -143,6 +143,58 @@ QString alreadyPaidMessage(const QString &dvNum, const QString &checkNum)
     return voucherPaidText(dvNum, checkNum) + QStringLiteral(" The check was not issued.");
 }
 
+namespace {
+
+// Steps 2 to 4 of an issue: the voucher, and the one payee line, that the check pays.
+void payVoucher(fb::Transaction &tr, const CheckEntry &c, const QString &number)
+{
+    // 2. The voucher has a check, unless another check paid it meanwhile (another workstation whose
+    //    queue was older, or a voucher number typed by hand).
+    QList<fb::Value> voucher;
+    const bool voucherFound = fb::selectOne(tr, QStringLiteral("SELECT PAYEE FROM DV WHERE DVNUM = ?"),
+                                            {c.dvNum}, voucher);
+    if (voucherFound
+        && tr.execute(QStringLiteral("UPDATE DV SET STATUS = 'CHECK_PRINTED' WHERE DVNUM = ? AND ")
+                          + unpaidCondition(QStringLiteral("DV")), {c.dvNum}) == 0)
+        refuseIssue(tr, c.dvNum, QStringLiteral("SELECT CHECKNUM FROM DV WHERE DVNUM = ?"), {c.dvNum});
+
+    // 3. The one payee line paid by this check: the line the queue row named, or else the first
+    //    unpaid line of this payee (names compared without regard to letter case: the payee field is
+    //    upper case, while names typed upstream may not be). Two lines for the same person are two
+    //    payments: one check pays one of them. A line that another check paid refuses the check.
+    markPayeeLinePaid(tr, c.dvNum, core::trimmed(c.payee), c.payeeLine, number,
+                      [&](const QString &paidBy) { return fb::Error(alreadyPaidMessage(c.dvNum, paidBy)); });
+
+    // 4. The voucher is paid: by this check when it has no payee lines or when the check pays the
+    //    voucher's own payee; when it pays one of several payees, once no payee line waits any more.
+    //    A line without a status (as the voucher system leaves it) is still waiting for its check.
+    if (voucherFound) {
+        const bool hasLines =
+            count(tr, QStringLiteral("SELECT COUNT(*) FROM DVPAYEES WHERE DVNUM = CAST(? AS VARCHAR(60))"), {c.dvNum}) > 0;
+        if (hasLines && (c.payeeLine > 0 || voucher.at(0).toString().toUpper() != core::trimmed(c.payee).toUpper())) {
+            tr.execute(QStringLiteral("UPDATE DV SET STATUS = 'PRINTED' WHERE DVNUM = ? AND NOT EXISTS "
+                                      "(SELECT 1 FROM DVPAYEES P WHERE P.DVNUM = CAST(? AS VARCHAR(60)) AND COALESCE(P.STATUS, '') <> 'PRINTED')"),
+                       {c.dvNum, c.dvNum});
+        } else {
+            tr.execute(QStringLiteral("UPDATE DV SET STATUS = 'PRINTED', CHECKNUM = ? WHERE DVNUM = ?"),
+                       {number, c.dvNum});
+        }
+    }
+}
+
+} // namespace
+
+void withConflictText(const std::function<void()> &step, const QString &conflictText)
+{
+    try {
+        step();
+    } catch (const fb::Error &e) {
+        if (e.isUpdateConflict())
+            throw fb::Error(conflictText, e.code());
+        throw;
+    }
+}
+
 void issueCheck(fb::Transaction &tr, const CheckEntry &c, const QString &lastNumberRead,
                 const QDateTime &now)
 {
@@ -150,21 +202,31 @@ void issueCheck(fb::Transaction &tr, const CheckEntry &c, const QString &lastNum
     const QString acctNum = core::trimmed(c.acctNum);
     const QString number = core::trimmed(c.checkNum);
 
-    // Workstations issuing from one booklet take their turns here, before anything is written. The
-    // number a workstation before this one stored is refused without trying to store it again: under
-    // many workstations on one number, Firebird 3 was seen to keep the row of an insert refused on
-    // the key and then record the rollback of its transaction as a commit (a check nobody issued).
-    lockDrawnBooklet(tr, acctNum, lastNumberRead);
-    if (!lastNumberRead.isEmpty() && checkNumberUsed(tr, number))
-        throw fb::Error(kCheckNumberUsed);
-
     // 1. Checks of an office that releases them at once carry the day of issue as release date.
     const bool autoRelease = data::config::read(tr, QString::fromLatin1(data::config::kAutoRelease))
                                  .value_or(QStringLiteral("N")) == QLatin1String("Y");
 
-    QList<fb::Value> voucher;
+    // 2-5. The voucher, its payee line and the tracking row go first: they are this check's alone,
+    //      so that the booklet, which every workstation issuing from it waits for, is held only for
+    //      the steps that need it (6-9). A voucher that another workstation is paying at this
+    //      moment is named as such.
+    withConflictText([&] { payVoucher(tr, c, number); },
+                     QStringLiteral("Voucher %1 is being paid at another workstation. The check was not issued.")
+                         .arg(c.dvNum));
+    // 5. Document tracking.
+    tr.execute(QStringLiteral("INSERT INTO TRACKING (DOCNUMBER, STATION, STATUS, LOGTIME) "
+                              "VALUES (?, 'TREASURER', 'IN', CURRENT_TIMESTAMP)"),
+               {number});
 
-    // 2. The check itself.
+    // 6. Workstations issuing from one booklet take their turns here. The number a workstation
+    //    before this one stored is refused without trying to store it again: under many
+    //    workstations on one number, Firebird 3 was seen to keep the row of an insert refused on the
+    //    key and then record the rollback of its transaction as a commit (a check nobody issued).
+    lockDrawnBooklet(tr, acctNum, lastNumberRead);
+    if (!lastNumberRead.isEmpty() && checkNumberUsed(tr, number))
+        throw fb::Error(kCheckNumberUsed);
+
+    // 7. The check itself.
     writeCheckNumber(tr,
         QStringLiteral(
             "INSERT INTO CHECKS (CHECKNUM, BANKCODE, ACCTNUM, CHECKDATE, PAYEE, AMOUNT, REMARKS, "
@@ -181,47 +243,10 @@ void issueCheck(fb::Transaction &tr, const CheckEntry &c, const QString &lastNum
          c.formatCode, now, autoRelease ? now.date() : core::zeroDate(), c.allotment, c.acctCode,
          c.obrNum, c.tin, c.remarks});
 
-    // 3. The voucher has a check, unless another check paid it meanwhile (another workstation whose
-    //    queue was older, or a voucher number typed by hand).
-    const bool voucherFound = fb::selectOne(tr, QStringLiteral("SELECT PAYEE FROM DV WHERE DVNUM = ?"),
-                                            {c.dvNum}, voucher);
-    if (voucherFound
-        && tr.execute(QStringLiteral("UPDATE DV SET STATUS = 'CHECK_PRINTED' WHERE DVNUM = ? AND ")
-                          + unpaidCondition(QStringLiteral("DV")), {c.dvNum}) == 0)
-        refuseIssue(tr, c.dvNum, QStringLiteral("SELECT CHECKNUM FROM DV WHERE DVNUM = ?"), {c.dvNum});
-
-    // 4. The one payee line paid by this check: the line the queue row named, or else the first
-    //    unpaid line of this payee (names compared without regard to letter case: the payee field is
-    //    upper case, while names typed upstream may not be). Two lines for the same person are two
-    //    payments: one check pays one of them. A line that another check paid refuses the check.
-    markPayeeLinePaid(tr, c.dvNum, core::trimmed(c.payee), c.payeeLine, number,
-                      [&](const QString &paidBy) { return fb::Error(alreadyPaidMessage(c.dvNum, paidBy)); });
-
-    // 5. The voucher is paid: by this check when it has no payee lines or when the check pays the
-    //    voucher's own payee; when it pays one of several payees, once no payee line waits any more.
-    //    A line without a status (as the voucher system leaves it) is still waiting for its check.
-    if (voucherFound) {
-        const bool hasLines =
-            count(tr, QStringLiteral("SELECT COUNT(*) FROM DVPAYEES WHERE DVNUM = CAST(? AS VARCHAR(60))"), {c.dvNum}) > 0;
-        if (hasLines && (c.payeeLine > 0 || voucher.at(0).toString().toUpper() != core::trimmed(c.payee).toUpper())) {
-            tr.execute(QStringLiteral("UPDATE DV SET STATUS = 'PRINTED' WHERE DVNUM = ? AND NOT EXISTS "
-                                      "(SELECT 1 FROM DVPAYEES P WHERE P.DVNUM = CAST(? AS VARCHAR(60)) AND COALESCE(P.STATUS, '') <> 'PRINTED')"),
-                       {c.dvNum, c.dvNum});
-        } else {
-            tr.execute(QStringLiteral("UPDATE DV SET STATUS = 'PRINTED', CHECKNUM = ? WHERE DVNUM = ?"),
-                       {number, c.dvNum});
-        }
-    }
-
-    // 6. The booklet moves on, unless another workstation moved it first.
+    // 8. The booklet moves on, unless another workstation moved it first.
     advanceBooklet(tr, acctNum, lastNumberRead, number);
 
-    // 7. Document tracking.
-    tr.execute(QStringLiteral("INSERT INTO TRACKING (DOCNUMBER, STATION, STATUS, LOGTIME) "
-                              "VALUES (?, 'TREASURER', 'IN', CURRENT_TIMESTAMP)"),
-               {number});
-
-    // 8. The balance counts the new check. Last: the account's row, which every payment from the
+    // 9. The balance counts the new check. Last: the account's row, which every payment from the
     //    account locks, is held from here to the commit only.
     banking::RecomputeBalance(tr, bankCode, acctNum);
 }

@@ -46,32 +46,39 @@ QString unpaidCondition(const QString &table);
 int markPayeeLinePaid(fb::Transaction &tr, const QString &dvNum, const QString &payee, int line,
                       const QString &checkNum, const std::function<fb::Error(const QString &paidBy)> &refusal);
 
+// Runs one step of a payment; a row that another workstation has changed and not yet committed is
+// reported with conflictText (keeping the server's error code) instead of the server's text.
+void withConflictText(const std::function<void()> &step, const QString &conflictText);
+
 // True when CHECKS already has a row with this number.
 bool checkNumberUsed(fb::Transaction &tr, const QString &checkNum);
 
 // Stores a new check in the caller's transaction, which the caller commits (or rolls back on any
 // exception, so that nothing of the check is left behind). In order:
-//   0. the booklet lastNumberRead was drawn from is locked (see lockDrawnBooklet): workstations
-//      issuing from one booklet wait for one another here rather than collide on the number;
 //   1. AUTORELEASE is read;
-//   2. the CHECKS row is inserted (empty status; released today when AUTORELEASE is "Y", otherwise
-//      the zero release date of an unreleased check);
-//   3. the voucher becomes "CHECK_PRINTED";
-//   4. one payee line of the voucher is marked "PRINTED" with the check number: the line
+//   2. the voucher becomes "CHECK_PRINTED";
+//   3. one payee line of the voucher is marked "PRINTED" with the check number: the line
 //      check.payeeLine when given, else the first unpaid line of this payee (names compared trimmed,
 //      in any letter case);
-//   5. the voucher becomes "PRINTED": with the check number when it has no payee lines or the check
+//   4. the voucher becomes "PRINTED": with the check number when it has no payee lines or the check
 //      pays the voucher's own payee (and no line was named); without it when it pays one of several
 //      payees and every payee line is "PRINTED" (a line without a status is still unpaid);
-//   6. the booklet advances from lastNumberRead to the check number (see advanceBooklet);
-//   7. one TRACKING row is written;
-//   8. the account's balance is recomputed, last, so that the account's row, which every payment
+//   5. one TRACKING row is written;
+//   6. the booklet lastNumberRead was drawn from is locked (see lockDrawnBooklet): workstations
+//      issuing from one booklet wait for one another here rather than collide on the number, and
+//      hold the booklet only for steps 7 to 9 and the commit;
+//   7. the CHECKS row is inserted (empty status; released today when AUTORELEASE is "Y", otherwise
+//      the zero release date of an unreleased check);
+//   8. the booklet advances from lastNumberRead to the check number (see advanceBooklet);
+//   9. the account's balance is recomputed, last, so that the account's row, which every payment
 //      from the account locks, is held until the commit only.
 // A number another workstation stored first (also when both passed the uniqueness test before either
 // committed) throws fb::Error with the text kCheckNumberUsed. A voucher, or a payee line of this
 // payee, that is already paid (by a check not cancelled, or by an ADA) throws fb::Error with
-// alreadyPaidMessage(); the updates of steps 3 and 4 carry that condition, so that a voucher paid
-// by another workstation after this one read its queue is not paid twice. now stamps TRANLOG and WRITETIME.
+// alreadyPaidMessage(); the updates of steps 2 and 3 carry that condition, so that a voucher paid
+// by another workstation after this one read its queue is not paid twice; one that another
+// workstation is paying at this moment throws "Voucher <dvNum> is being paid at another workstation.
+// The check was not issued." (a lock conflict's code). now stamps TRANLOG and WRITETIME.
 void issueCheck(fb::Transaction &tr, const CheckEntry &check, const QString &lastNumberRead,
                 const QDateTime &now = QDateTime::currentDateTime());
 

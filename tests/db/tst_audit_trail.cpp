@@ -71,15 +71,15 @@ private slots:
         }
 
         const QList<Expected> expected = {
-            {"CHECKS", "0001235", "INSERT", {}, {"CHECKNUM=0001235", "PAYEE=PAYEE 1", "AMOUNT=1000.00", "ACCTNUM=ACCT-1"}},
             {"DV", "DV-1", "UPDATE", {"STATUS=APPROVED"}, {"STATUS=CHECK_PRINTED"}},
             {"DV", "DV-1", "UPDATE", {"STATUS=CHECK_PRINTED", "CHECKNUM="}, {"STATUS=PRINTED", "CHECKNUM=0001235"}},
+            {"CHECKS", "0001235", "INSERT", {}, {"CHECKNUM=0001235", "PAYEE=PAYEE 1", "AMOUNT=1000.00", "ACCTNUM=ACCT-1"}},
             {"BOOKLETS", "ACCT-1/1", "UPDATE", {"LASTNUM=0001234"}, {"LASTNUM=0001235"}},
             {"CHECKS", "0001235", "UPDATE", {"PAYEE=PAYEE 1", "AMOUNT=1000.00"}, {"PAYEE=CANCELLED", "STATUS=CANCELLED", "AMOUNT=0.00"}},
             {"DV", "DV-1", "UPDATE", {"STATUS=PRINTED", "CHECKNUM=0001235"}, {"STATUS=APPROVED"}},
-            {"CHECKS", "0001236", "INSERT", {}, {"PAYEE=PAYEE 2"}},
             {"DV", "DV-2", "UPDATE", {}, {"STATUS=CHECK_PRINTED"}},
             {"DV", "DV-2", "UPDATE", {}, {"STATUS=PRINTED", "CHECKNUM=0001236"}},
+            {"CHECKS", "0001236", "INSERT", {}, {"PAYEE=PAYEE 2"}},
             {"BOOKLETS", "ACCT-1/1", "UPDATE", {"LASTNUM=0001235"}, {"LASTNUM=0001236"}},
             {"CHECKS", "0001236", "UPDATE", {}, {"STATUS=STALE", "RECEIVEDBY=JUAN CRUZ"}},
             {"CHECKHISTORY", "0001236", "INSERT", {}, {"NEWSTATUS=STALE", "RECEIVEDBY=JUAN CRUZ"}},

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <algorithm>
 
 using namespace audittest;
 
@@ -106,7 +107,9 @@ private slots:
                  QStringLiteral("127.0.0.1/"));
 
         // Neither staff account may change, remove or forge the trail, nor drop it.
-        const qint64 row = first.first().seqNo;
+        const auto checkRow = std::find_if(first.begin(), first.end(), [](const AuditRow &r) { return r.table == "CHECKS"; });
+        QVERIFY(checkRow != first.end());
+        const qint64 row = checkRow->seqNo;
         for (fb::Database *staff : {t.get(), c.get()}) {
             const QString statements[] = {
                 QStringLiteral("UPDATE AUDITLOG SET NEWVALUES = 'AMOUNT=1.00' WHERE SEQNO = %1").arg(row),

@@ -513,6 +513,59 @@ private slots:
         a.reset();
         b.reset();
     }
+
+    // Two workstations pay the same voucher at the same moment from two accounts (no booklet in
+    // common): the second is told at once that the voucher is being paid elsewhere and stores
+    // nothing; once the first has committed, trying again says the voucher is paid.
+    void voucherBeingPaidOnAnotherWorkstation()
+    {
+        ServerDatabase server(TestDatabase::FullSchema);
+        StaffAccounts staff;
+        {
+            auto admin = server.connect();
+            staff.addProgramUsers(*admin);
+            addAccount(*admin, "LBP", "ACCT-1", "100", "50000.00");
+            addAccount(*admin, "LBP", "ACCT-2", "100", "50000.00");
+            addBooklet(*admin, "ACCT-1", 1, "0001201", "0001250", QStringLiteral("0001234"));
+            addBooklet(*admin, "ACCT-2", 1, "0005001", "0005050", QStringLiteral("0005010"));
+            addVoucher(*admin, Voucher("DV-1", "JUAN CRUZ"));
+        }
+        auto first = staff.connect(server.name(), StaffAccounts::Treasurer);
+        auto second = staff.connect(server.name(), StaffAccounts::Clerk);
+        fb::Transaction a(*first), b(*second);
+        QString readA, readB;
+        a.start();
+        b.start();
+        const QString numA = checks::drawNextNumber(a, "ACCT-1", readA);
+        const QString numB = checks::drawNextNumber(b, "ACCT-2", readB);
+        checks::issueCheck(a, checkEntry(numA, "DV-1", "JUAN CRUZ"), readA);
+        checks::CheckEntry fromSecond = checkEntry(numB, "DV-1", "JUAN CRUZ");
+        fromSecond.acctNum = "ACCT-2";
+        try {
+            checks::issueCheck(b, fromSecond, readB);
+            QFAIL("the voucher was paid from two accounts at once");
+        } catch (const fb::Error &e) {
+            QCOMPARE(e.text(), QStringLiteral("Voucher DV-1 is being paid at another workstation. The check was not issued."));
+            QVERIFY(e.isUpdateConflict());
+        }
+        b.rollback();
+        a.commit();
+
+        b.start();
+        try {
+            checks::issueCheck(b, fromSecond, readB);
+            QFAIL("the voucher was paid twice");
+        } catch (const fb::Error &e) {
+            QCOMPARE(e.text(), checks::alreadyPaidMessage("DV-1", numA));
+        }
+        b.rollback();
+        QCOMPARE(count(*second, "CHECKS"), 1);
+        QCOMPARE(count(*second, "TRACKING"), 1);
+        QCOMPARE(scalar(*second, "SELECT LASTNUM FROM BOOKLETS WHERE ACCTNUM = 'ACCT-2'").toString(), QStringLiteral("0005010"));
+        QCOMPARE(scalar(*second, "SELECT BALANCE FROM BANKACCOUNTS WHERE ACCTNUM = 'ACCT-2'").toMoney(), pesos("50000.00"));
+        first.reset();
+        second.reset();
+    }
 };
 
 QTEST_GUILESS_MAIN(TestChecksServer)
