@@ -105,6 +105,7 @@ void Database::detach()
     // handle outlives it.
     for (Transaction *t : std::as_const(m_transactions))
         t->release();
+    freePrepared();
     Status st(master()->getStatus());
     try {
         m_att->detach(&st);
@@ -117,6 +118,53 @@ void Database::detach()
         st.dispose();
         raise(e);
     }
+}
+
+Firebird::IStatement *Database::takePrepared(const QByteArray &sql)
+{
+    for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it) {
+        if (it->sql == sql) {
+            Firebird::IStatement *statement = it->statement;
+            m_prepared.erase(it);
+            return statement;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+void freeStatement(Firebird::IStatement *statement)
+{
+    Status st(Database::master()->getStatus());
+    try {
+        statement->free(&st);
+    } catch (const Firebird::FbException &) {
+        statement->release();   // the connection is gone, and the statement with it
+    }
+    st.dispose();
+}
+
+} // namespace
+
+void Database::keepPrepared(const QByteArray &sql, Firebird::IStatement *statement)
+{
+    if (!m_att) {
+        freeStatement(statement);
+        return;
+    }
+    m_prepared.push_front({sql, statement});
+    if (m_prepared.size() > size_t(kKeptStatements)) {
+        freeStatement(m_prepared.back().statement);
+        m_prepared.pop_back();
+    }
+}
+
+void Database::freePrepared()
+{
+    for (const Prepared &p : m_prepared)
+        freeStatement(p.statement);
+    m_prepared.clear();
 }
 
 bool Database::isConnected() const

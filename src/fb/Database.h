@@ -1,10 +1,12 @@
 #pragma once
 #include "fb/Error.h"
+#include <QByteArray>
 #include <QString>
 #include <QSet>
+#include <list>
 #include <memory>
 
-namespace Firebird { class IAttachment; class IMaster; class IUtil; }
+namespace Firebird { class IAttachment; class IMaster; class IStatement; class IUtil; }
 
 namespace fb {
 class Transaction;
@@ -35,6 +37,18 @@ public:
     static bool isLocalName(const QString &name);
 
     Firebird::IAttachment *handle() const { return m_att; }
+
+    // Queries prepared on this attachment and kept for the next fb::Query of the same text:
+    // preparing costs a round trip to the server and its compilation, more than most queries take
+    // to run. The last kKeptStatements are kept; a metadata change made on this attachment frees
+    // them all. A kept query reads a view or procedure as it was defined when it was prepared (the
+    // program redefines none while workstations work). Statements that write are never kept (see
+    // Statement.cpp). takePrepared gives a kept statement (no longer kept) or null.
+    static constexpr int kKeptStatements = 64;
+    Firebird::IStatement *takePrepared(const QByteArray &sql);
+    void keepPrepared(const QByteArray &sql, Firebird::IStatement *statement);
+    void freePrepared();
+
     static Firebird::IMaster *master();
     static Firebird::IUtil *util();
 
@@ -43,6 +57,11 @@ private:
     void open(bool createNew, const QString &name, const QString &user, const QString &password,
               const QString &role);
     Firebird::IAttachment *m_att = nullptr;
+    struct Prepared {
+        QByteArray sql;
+        Firebird::IStatement *statement;
+    };
+    std::list<Prepared> m_prepared;       // the most recently used first
     QSet<Transaction *> m_transactions;   // ended and released before the attachment goes
     QString m_name;
     QString m_user;

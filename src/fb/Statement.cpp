@@ -33,7 +33,10 @@ struct Column {
 struct Query::Impl {
     Transaction *tr;
     QString sql;
+    QByteArray text;                 // sql as sent to the server
     Firebird::IStatement *stmt = nullptr;
+    bool kept = false;               // given to the attachment's kept statements when released
+    bool changesMetadata = false;    // DDL: frees the kept statements
     Firebird::IResultSet *cursor = nullptr;
     Firebird::IMessageMetadata *inMeta = nullptr;
     Firebird::IMessageMetadata *outMeta = nullptr;
@@ -70,6 +73,10 @@ struct Query::Impl {
         Status st(Database::master()->getStatus());
         if (inMeta) { inMeta->release(); inMeta = nullptr; }
         if (outMeta) { outMeta->release(); outMeta = nullptr; }
+        if (stmt && tr && kept) {
+            tr->database().keepPrepared(text, stmt);
+            stmt = nullptr;
+        }
         try {
             if (stmt) { stmt->free(&st); stmt = nullptr; }
         } catch (const Firebird::FbException &) {
@@ -83,11 +90,18 @@ struct Query::Impl {
     {
         if (!tr || !tr->handle())
             throw Error(QStringLiteral("The transaction is not active."));
-        QByteArray text = encode(sql);
-        stmt = tr->database().handle()->prepare(&st, tr->handle(), 0, text.constData(), 3,
-                                               Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        text = encode(sql);
+        stmt = tr->database().takePrepared(text);
+        if (!stmt)
+            stmt = tr->database().handle()->prepare(&st, tr->handle(), 0, text.constData(), 3,
+                                                   Firebird::IStatement::PREPARE_PREFETCH_METADATA);
         unsigned type = stmt->getType(&st);
         isSelect = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+        changesMetadata = type == isc_info_sql_stmt_ddl;
+        // Only queries are kept. A kept statement runs the tables' triggers as they were when it
+        // was prepared (those another attachment adds or drops later are not seen), so statements
+        // that write, or may write (EXECUTE BLOCK, EXECUTE PROCEDURE), are prepared every time.
+        kept = isSelect && !sql.trimmed().startsWith(QLatin1String("EXECUTE"), Qt::CaseInsensitive);
         Firebird::IMessageMetadata *meta = stmt->getOutputMetadata(&st);
         unsigned n = meta->getCount(&st);
         if (n > 0) {
@@ -406,6 +420,17 @@ Query::Query(Transaction &tr, const QString &sql, const Params &params)
         tr.m_queries.remove(this);
         throw;
     }
+    noteMetadataChange();
+}
+
+void Query::noteMetadataChange()
+{
+    // Statements prepared before the change may describe tables as they were: none is reused
+    // from here on, nor any prepared until the change is committed or rolled back.
+    if (d->changesMetadata && d->tr) {
+        d->tr->m_changesMetadata = true;
+        d->tr->database().freePrepared();
+    }
 }
 
 Query::~Query()
@@ -428,6 +453,7 @@ void Query::reopen(const Params &params)
 {
     d->params = params;
     d->run();
+    noteMetadataChange();
 }
 
 bool Query::next()

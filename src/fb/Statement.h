@@ -36,6 +36,7 @@ private:
     friend class Transaction;
     void closeCursor();   // the transaction ends
     void freeHandles();   // the attachment is about to go
+    void noteMetadataChange();   // after a run
     void orphan();        // the transaction object is destroyed
 
     struct Impl;

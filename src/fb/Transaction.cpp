@@ -77,6 +77,7 @@ void Transaction::commit()
         m_tra->commit(&st);
         m_tra = nullptr;
         st.dispose();
+        endMetadataChange();
     } catch (const Firebird::FbException &e) {
         st.dispose();
         raise(e);
@@ -94,6 +95,7 @@ void Transaction::rollback()
         m_tra->rollback(&st);
         m_tra = nullptr;
         st.dispose();
+        endMetadataChange();
     } catch (const Firebird::FbException &e) {
         // The handle is gone with a lost connection; nothing is left to roll back.
         m_tra->release();
@@ -101,6 +103,15 @@ void Transaction::rollback()
         st.dispose();
         raise(e);
     }
+}
+
+void Transaction::endMetadataChange()
+{
+    if (!m_changesMetadata)
+        return;
+    m_changesMetadata = false;
+    if (m_db)
+        m_db->freePrepared();
 }
 
 int Transaction::execute(const QString &sql, const Params &params)

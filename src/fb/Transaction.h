@@ -41,8 +41,12 @@ private:
     // Frees every statement of this transaction and rolls it back; used before a detach.
     void release();
 
+    // Ends the transaction's part in the kept statements: after a metadata change they are freed.
+    void endMetadataChange();
+
     Database *m_db;
     Firebird::ITransaction *m_tra = nullptr;
+    bool m_changesMetadata = false;   // has run DDL
     QSet<Query *> m_queries;
     int m_lockTimeout = 0;
 };

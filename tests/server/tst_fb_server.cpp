@@ -9,7 +9,33 @@ private slots:
     void attachThroughServer();
     void wrongPasswordShowsServerText();
     void concurrentUpdateFailsAtOnce();
+    void keptStatementsFollowMetadataChanges();
+    void keptStatementsAreBounded();
 };
+
+namespace {
+
+int scalarInt(fb::Database &db, const QString &sql)
+{
+    fb::Transaction tr(db);
+    tr.start();
+    fb::Query q(tr, sql);
+    q.next();
+    const int n = q[0].toInt();
+    tr.commit();
+    return n;
+}
+
+void run(fb::Database &db, const QStringList &statements)
+{
+    fb::Transaction tr(db);
+    tr.start();
+    for (const QString &sql : statements)
+        tr.execute(sql);
+    tr.commit();
+}
+
+} // namespace
 
 void TestFbServer::attachThroughServer()
 {
@@ -65,6 +91,54 @@ void TestFbServer::concurrentUpdateFailsAtOnce()
     } catch (const fb::Error &e) {
         QVERIFY2(e.text().contains(QStringLiteral("conflict"), Qt::CaseInsensitive), qPrintable(e.text()));
     }
+}
+
+// A workstation keeps the queries it prepared, never its writes: a trigger that another workstation
+// (the administrator's, turning the audit trail on) adds or drops applies at once to the next write
+// of the same text, and columns added and dropped meanwhile leave the kept queries working. A
+// change of its own frees them.
+void TestFbServer::keptStatementsFollowMetadataChanges()
+{
+    ServerDatabase s;
+    auto station = s.connect();
+    auto admin = s.connect();
+    const QString insert = QStringLiteral("INSERT INTO DV (DVNUM, STATUS) VALUES (?, 'APPROVED')");
+    const auto addVoucher = [&](const QString &number) {
+        fb::Transaction tr(*station);
+        tr.start();
+        tr.execute(insert, {number});
+        tr.commit();
+    };
+    addVoucher(QStringLiteral("1"));
+
+    run(*admin, {QStringLiteral("CREATE TABLE DVLOG (DVNUM CHAR(30))")});
+    run(*admin, {QStringLiteral("CREATE TRIGGER DV_LOGGED FOR DV AFTER INSERT AS BEGIN "
+                                "INSERT INTO DVLOG (DVNUM) VALUES (NEW.DVNUM); END")});
+    addVoucher(QStringLiteral("2"));
+    QCOMPARE(scalarInt(*station, QStringLiteral("SELECT COUNT(*) FROM DVLOG")), 1);
+
+    run(*admin, {QStringLiteral("DROP TRIGGER DV_LOGGED"), QStringLiteral("ALTER TABLE DV ADD KEPTTEST INTEGER")});
+    addVoucher(QStringLiteral("3"));
+    QCOMPARE(scalarInt(*station, QStringLiteral("SELECT COUNT(*) FROM DVLOG")), 1);
+    QCOMPARE(scalarInt(*station, QStringLiteral("SELECT COUNT(*) FROM DV WHERE KEPTTEST IS NULL")), 3);
+
+    run(*station, {QStringLiteral("ALTER TABLE DV DROP KEPTTEST")});
+    addVoucher(QStringLiteral("4"));
+    QCOMPARE(scalarInt(*station, QStringLiteral("SELECT COUNT(*) FROM DV")), 4);
+}
+
+// However many different statements a workstation runs, it keeps a bounded number prepared on
+// the server.
+void TestFbServer::keptStatementsAreBounded()
+{
+    ServerDatabase s;
+    auto station = s.connect();
+    for (int i = 0; i < 3 * fb::Database::kKeptStatements; ++i)
+        scalarInt(*station, QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(i));
+    const int prepared = scalarInt(*station, QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS "
+                                                           "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+    QVERIFY2(prepared >= fb::Database::kKeptStatements && prepared <= fb::Database::kKeptStatements + 1,
+             qPrintable(QString::number(prepared)));
 }
 
 QTEST_GUILESS_MAIN(TestFbServer)
