@@ -95,8 +95,8 @@ void TestFbServer::concurrentUpdateFailsAtOnce()
 
 // A workstation keeps the queries it prepared, never its writes: a trigger that another workstation
 // (the administrator's, turning the audit trail on) adds or drops applies at once to the next write
-// of the same text, and columns added and dropped meanwhile leave the kept queries working. A
-// change of its own frees them.
+// of the same text, and columns and indexes added and dropped meanwhile leave the kept queries
+// working. A change of its own frees them.
 void TestFbServer::keptStatementsFollowMetadataChanges()
 {
     ServerDatabase s;
@@ -110,21 +110,25 @@ void TestFbServer::keptStatementsFollowMetadataChanges()
         tr.commit();
     };
     addVoucher(QStringLiteral("1"));
+    const QString vouchers = QStringLiteral("SELECT COUNT(*) FROM DV");
+    QCOMPARE(scalarInt(*station, vouchers), 1);   // kept from here on
 
     run(*admin, {QStringLiteral("CREATE TABLE DVLOG (DVNUM CHAR(30))")});
     run(*admin, {QStringLiteral("CREATE TRIGGER DV_LOGGED FOR DV AFTER INSERT AS BEGIN "
                                 "INSERT INTO DVLOG (DVNUM) VALUES (NEW.DVNUM); END")});
     addVoucher(QStringLiteral("2"));
     QCOMPARE(scalarInt(*station, QStringLiteral("SELECT COUNT(*) FROM DVLOG")), 1);
+    QCOMPARE(scalarInt(*station, vouchers), 2);
 
-    run(*admin, {QStringLiteral("DROP TRIGGER DV_LOGGED"), QStringLiteral("ALTER TABLE DV ADD KEPTTEST INTEGER")});
+    run(*admin, {QStringLiteral("DROP TRIGGER DV_LOGGED"), QStringLiteral("ALTER TABLE DV ADD KEPTTEST INTEGER"),
+                 QStringLiteral("CREATE INDEX IX_DV_KEPTTEST ON DV (KEPTTEST)")});
     addVoucher(QStringLiteral("3"));
     QCOMPARE(scalarInt(*station, QStringLiteral("SELECT COUNT(*) FROM DVLOG")), 1);
     QCOMPARE(scalarInt(*station, QStringLiteral("SELECT COUNT(*) FROM DV WHERE KEPTTEST IS NULL")), 3);
 
-    run(*station, {QStringLiteral("ALTER TABLE DV DROP KEPTTEST")});
+    run(*station, {QStringLiteral("DROP INDEX IX_DV_KEPTTEST"), QStringLiteral("ALTER TABLE DV DROP KEPTTEST")});
     addVoucher(QStringLiteral("4"));
-    QCOMPARE(scalarInt(*station, QStringLiteral("SELECT COUNT(*) FROM DV")), 4);
+    QCOMPARE(scalarInt(*station, vouchers), 4);
 }
 
 // However many different statements a workstation runs, it keeps a bounded number prepared on
