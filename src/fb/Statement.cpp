@@ -425,8 +425,8 @@ Query::Query(Transaction &tr, const QString &sql, const Params &params)
 
 void Query::noteMetadataChange()
 {
-    // Statements prepared before the change may describe tables as they were: none is reused
-    // from here on, nor any prepared until the change is committed or rolled back.
+    // Statements prepared before the change may describe tables as they were: they are freed now,
+    // and those prepared before the change is committed or rolled back are freed then.
     if (d->changesMetadata && d->tr) {
         d->tr->m_changesMetadata = true;
         d->tr->database().freePrepared();
