@@ -10,6 +10,7 @@
 #include "fb/Transaction.h"
 #include <QDate>
 #include <QVariant>
+#include <functional>
 
 namespace checkstest {
 
@@ -31,6 +32,15 @@ inline void exec(fb::Database &db, const QString &sql, const fb::Params &params 
         qWarning("%s: %s", qPrintable(sql), qPrintable(e.text()));
         throw;
     }
+    tr.commit();
+}
+
+// Runs step in one transaction of db and commits it.
+inline void committed(fb::Database &db, const std::function<void(fb::Transaction &)> &step)
+{
+    fb::Transaction tr(db);
+    tr.start();
+    step(tr);
     tr.commit();
 }
 

@@ -101,12 +101,7 @@ private slots:
             addPayeeLine(*admin, "DV-M", 3, "BEN REYES", pesos("500.00"));
         }
         auto clerk = staff.connect(server.name(), StaffAccounts::Clerk);
-        const auto run = [&](const std::function<void(fb::Transaction &)> &step) {
-            fb::Transaction tr(*clerk);
-            tr.start();
-            step(tr);
-            tr.commit();
-        };
+        const auto run = [&](const std::function<void(fb::Transaction &)> &step) { committed(*clerk, step); };
         const auto queue = [&] {
             QStringList out;
             run([&](fb::Transaction &tr) {

@@ -289,12 +289,7 @@ private slots:
             return out;
         };
         auto balance = [&] { return scalar(*clerk, "SELECT BALANCE FROM BANKACCOUNTS").toMoney(); };
-        auto run = [&](const std::function<void(fb::Transaction &)> &step) {
-            fb::Transaction tr(*clerk);
-            tr.start();
-            step(tr);
-            tr.commit();
-        };
+        auto run = [&](const std::function<void(fb::Transaction &)> &step) { committed(*clerk, step); };
         QCOMPARE(queue(), QStringList({"DV-M/1/ANA LIM", "DV-M/2/ANA LIM", "DV-M/3/BEN REYES"}));
 
         // The second line of ANA LIM, as its queue row names it.
@@ -357,17 +352,11 @@ private slots:
         }
         auto clerk = staff.connect(server.name(), StaffAccounts::Clerk);
         auto treasurer = staff.connect(server.name(), StaffAccounts::Treasurer);
-        auto run = [](fb::Database &db, const std::function<void(fb::Transaction &)> &step) {
-            fb::Transaction tr(db);
-            tr.start();
-            step(tr);
-            tr.commit();
-        };
         checks::CheckEntry issued = checkEntry("0000001", "DV-1", "JUAN CRUZ");
         issued.amount = pesos("280494.51");
-        run(*clerk, [&](fb::Transaction &tr) { checks::issueCheck(tr, issued, {}); });
+        committed(*clerk, [&](fb::Transaction &tr) { checks::issueCheck(tr, issued, {}); });
         std::optional<checks::StoredCheck> shown;
-        run(*clerk, [&](fb::Transaction &tr) { shown = checks::loadCheck(tr, "0000001"); });
+        committed(*clerk, [&](fb::Transaction &tr) { shown = checks::loadCheck(tr, "0000001"); });
         QVERIFY(shown);
         const auto refusal = [&](const checks::CheckEntry &onScreen) {
             fb::Transaction tr(*clerk);
@@ -396,7 +385,7 @@ private slots:
         QCOMPARE(refusal(*shown), checks::kPrintChangedCheck);
 
         // Opened again, it prints; a cancel begun while the print is prepared does not get through.
-        run(*clerk, [&](fb::Transaction &tr) { shown = checks::loadCheck(tr, "0000001"); });
+        committed(*clerk, [&](fb::Transaction &tr) { shown = checks::loadCheck(tr, "0000001"); });
         fb::Transaction print(*clerk);
         print.start();
         checks::refuseChangedCheck(print, *shown, *shown);
@@ -423,7 +412,7 @@ private slots:
 
         // Cancelled on the treasurer's workstation: the clerk's screen still shows the check.
         checks::CancelResult result{};
-        run(*treasurer, [&](fb::Transaction &tr) { result = checks::cancelCheck(tr, "0000001"); });
+        committed(*treasurer, [&](fb::Transaction &tr) { result = checks::cancelCheck(tr, "0000001"); });
         QCOMPARE(result, checks::CancelResult::Cancelled);
         QCOMPARE(refusal(*shown), checks::kPrintCancelledCheck);
         clerk.reset();
