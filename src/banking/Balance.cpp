@@ -33,17 +33,11 @@ bool lockAccountRow(fb::Transaction &tr, const QString &bank, const QString &acc
     const QString sql = QStringLiteral("SELECT BEGBAL, BEGBALDATE FROM BANKACCOUNTS "
                                        "WHERE BANKCODE = ? AND ACCTNUM = ? WITH LOCK");
     bool found = false;
-    try {
+    fb::withConflictText([&] {
         fb::retryWhileLocked(tr, sql, {bank, acct}, kLockWaitMs,
                              [&] { found = fb::selectOne(tr, sql, {bank, acct}, row); });
-    } catch (const fb::Error &e) {
-        if (!e.isUpdateConflict())
-            throw;
-        throw fb::Error(QStringLiteral("Another workstation is storing a payment from account %1 at this "
-                                       "moment. Nothing was stored; please try again.")
-                            .arg(acct),
-                        e.code());
-    }
+    }, QStringLiteral("Another workstation is storing a payment from account %1 at this moment. "
+                      "Nothing was stored; please try again.").arg(acct));
     return found;
 }
 

@@ -38,16 +38,12 @@ void saveBankTransactions(fb::Transaction &tr, const QString &bankCode, const QS
     lockAccount(tr, bank, acct);
     if (!sameLines(loadBankTransactions(tr, bank, acct, day), asRead))
         throw fb::Error(kBankTransChangedElsewhere);
-    try {
-        tr.execute(QStringLiteral("DELETE FROM BANKTRANS WHERE BANKCODE = ? AND ACCTNUM = ? "
-                                  "AND TRANDATE = ? AND TRANCODE = 'DEPO'"),
-                   {bank, acct, day});
-    } catch (const fb::Error &e) {
-        // Lines changed by a writer that does not take the account's row (an account without one).
-        if (e.isUpdateConflict())
-            throw fb::Error(kBankTransChangedElsewhere, e.code());
-        throw;
-    }
+    // Lines changed by a writer that does not take the account's row (an account without one).
+    fb::withConflictText([&] {
+        return tr.execute(QStringLiteral("DELETE FROM BANKTRANS WHERE BANKCODE = ? AND ACCTNUM = ? "
+                                         "AND TRANDATE = ? AND TRANCODE = 'DEPO'"),
+                          {bank, acct, day});
+    }, kBankTransChangedElsewhere);
     int line = 0;
     for (const BankTransLine &l : lines)
         tr.execute(QStringLiteral("INSERT INTO BANKTRANS (BANKCODE, ACCTNUM, TRANDATE, LINENUM, TRANCODE, "

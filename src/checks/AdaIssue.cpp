@@ -152,7 +152,7 @@ void saveAda(fb::Transaction &tr, AdaEntry &a)
     const QString acctNum = core::trimmed(a.acctNum);
     const QString dvNum = core::trimmed(a.dvNum);
     int paidLine = 0;
-    withConflictText([&] { paidLine = markVoucherPaid(tr, dvNum, core::trimmed(a.payee), a.payeeLine); },
+    fb::withConflictText([&] { paidLine = markVoucherPaid(tr, dvNum, core::trimmed(a.payee), a.payeeLine); },
                      QStringLiteral("Voucher %1 is being paid at another workstation. The ADA was not stored.")
                          .arg(dvNum));
 
@@ -171,7 +171,7 @@ void saveAda(fb::Transaction &tr, AdaEntry &a)
     }
 
     // 4. The balance, recomputed as for every stored payment.
-    withConflictText([&] { banking::RecomputeBalance(tr, bankCode, acctNum); },
+    fb::withConflictText([&] { banking::RecomputeBalance(tr, bankCode, acctNum); },
                      QStringLiteral("Another workstation is storing a payment from account %1 at this moment. "
                                     "The ADA was not stored; please try again.")
                          .arg(acctNum));
@@ -260,7 +260,7 @@ void cancelAda(fb::Transaction &tr, const QString &number, const QString &typedR
     if (ada.at(0).toString() == kAdaCancelled)
         throw fb::Error(adaAlreadyCancelled(adaNum));
     int cancelled = 0;
-    withConflictText([&] {
+    fb::withConflictText([&] {
         cancelled = tr.execute(QStringLiteral("UPDATE ADA SET STATUS = ?, CANCELREASON = ?, CANCELLEDBY = CURRENT_USER, "
                                               "CANCELLEDAT = CURRENT_TIMESTAMP WHERE ADANUM = ? "
                                               "AND COALESCE(STATUS, '') <> ?"),
@@ -271,7 +271,7 @@ void cancelAda(fb::Transaction &tr, const QString &number, const QString &typedR
 
     // 4. The voucher is payable again.
     const int payeeLine = ada.at(3).isNull() ? 0 : int(ada.at(3).toInt64());
-    withConflictText([&] { returnVoucher(tr, ada.at(1).toString(), ada.at(2).toString(), payeeLine); },
+    fb::withConflictText([&] { returnVoucher(tr, ada.at(1).toString(), ada.at(2).toString(), payeeLine); },
                      QStringLiteral("Voucher %1 is being paid at another workstation. The ADA was not cancelled; "
                                     "please try again.")
                          .arg(ada.at(1).toString()));

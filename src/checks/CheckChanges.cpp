@@ -62,32 +62,19 @@ QString releaseLine(const StoredCheck &c)
 
 namespace {
 
-// Runs the step that locks a check's row; a row that another workstation holds (printing the check,
-// or changing it) is reported with kCheckBusy instead of the server's text.
-template <typename Step>
-auto lockingCheck(Step step)
-{
-    try {
-        return step();
-    } catch (const fb::Error &e) {
-        if (e.isUpdateConflict())
-            throw fb::Error(kCheckBusy, e.code());
-        throw;
-    }
-}
-
 } // namespace
 
 CancelResult cancelCheck(fb::Transaction &tr, const QString &checkNum)
 {
     const QString ready = readyStatus(tr);
     QList<fb::Value> row;
-    // The row is locked as it is read: what is cancelled is the check as stored now.
-    if (!lockingCheck([&] {
+    // The row is locked as it is read: what is cancelled is the check as stored now. A row that
+    // another workstation holds (printing the check, or changing it) is reported with kCheckBusy.
+    if (!fb::withConflictText([&] {
             return fb::selectOne(tr, QStringLiteral("SELECT STATUS, DVNUM, BANKCODE, ACCTNUM, CHECKNUM FROM CHECKS "
                                                     "WHERE CHECKNUM = ? WITH LOCK"),
                                  {checkNum}, row);
-        }))
+        }, kCheckBusy))
         return CancelResult::NotStored;
     if (row.at(0).toString() == QLatin1String("CANCELLED"))
         return CancelResult::AlreadyCancelled;
@@ -125,9 +112,9 @@ void saveCorrections(fb::Transaction &tr, const StoredCheck &opened, const Check
         throw fb::Error(kCheckDateRequired);
     // The row is locked first (a workstation changing it right now makes this fail), then compared
     // with what was opened. The format is not corrected here: a reprint may have changed it.
-    if (lockingCheck([&] {
+    if (fb::withConflictText([&] {
             return tr.execute(QStringLiteral("UPDATE CHECKS SET STATUS = STATUS WHERE CHECKNUM = ?"), {openedNumber});
-        }) == 0)
+        }, kCheckBusy) == 0)
         throw fb::Error(kCheckNotOnFile);
     const std::optional<StoredCheck> stored = loadCheck(tr, openedNumber);
     if (stored->status == QLatin1String("CANCELLED"))

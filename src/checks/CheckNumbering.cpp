@@ -45,17 +45,13 @@ void lockDrawnBooklet(fb::Transaction &tr, const QString &acctNum, const QString
         return;
     const QString sql = QStringLiteral("SELECT LASTNUM FROM BOOKLETS WHERE ACCTNUM = ? AND LASTNUM = ? WITH LOCK");
     const fb::Params params{core::trimmed(acctNum), lastRead};
-    try {
+    fb::withConflictText([&] {
         fb::retryWhileLocked(tr, sql, params, kBookletWaitMs, [&] {
             fb::Query q(tr, sql, params);
             while (q.next()) {
             }
         });
-    } catch (const fb::Error &e) {
-        if (!e.isUpdateConflict())
-            throw;
-        throw fb::Error(kCheckNumberUsed, e.code());
-    }
+    }, kCheckNumberUsed);
 }
 
 } // namespace checks

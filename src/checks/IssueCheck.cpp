@@ -184,17 +184,6 @@ void payVoucher(fb::Transaction &tr, const CheckEntry &c, const QString &number)
 
 } // namespace
 
-void withConflictText(const std::function<void()> &step, const QString &conflictText)
-{
-    try {
-        step();
-    } catch (const fb::Error &e) {
-        if (e.isUpdateConflict())
-            throw fb::Error(conflictText, e.code());
-        throw;
-    }
-}
-
 void issueCheck(fb::Transaction &tr, const CheckEntry &c, const QString &lastNumberRead,
                 const QDateTime &now)
 {
@@ -210,7 +199,7 @@ void issueCheck(fb::Transaction &tr, const CheckEntry &c, const QString &lastNum
     //      so that the booklet, which every workstation issuing from it waits for, is held only for
     //      the steps that need it (6-9). A voucher that another workstation is paying at this
     //      moment is named as such.
-    withConflictText([&] { payVoucher(tr, c, number); },
+    fb::withConflictText([&] { payVoucher(tr, c, number); },
                      QStringLiteral("Voucher %1 is being paid at another workstation. The check was not issued.")
                          .arg(c.dvNum));
     // 5. Document tracking.

@@ -46,10 +46,6 @@ QString unpaidCondition(const QString &table);
 int markPayeeLinePaid(fb::Transaction &tr, const QString &dvNum, const QString &payee, int line,
                       const QString &checkNum, const std::function<fb::Error(const QString &paidBy)> &refusal);
 
-// Runs one step of a payment; a row that another workstation has changed and not yet committed is
-// reported with conflictText (keeping the server's error code) instead of the server's text.
-void withConflictText(const std::function<void()> &step, const QString &conflictText);
-
 // True when CHECKS already has a row with this number.
 bool checkNumberUsed(fb::Transaction &tr, const QString &checkNum);
 

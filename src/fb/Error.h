@@ -33,4 +33,18 @@ private:
     QList<long> m_codes;
 };
 
+// Runs step and gives its result; a row that another transaction holds (Error::isUpdateConflict())
+// is reported with conflictText, keeping the server's code, instead of the server's text.
+template <typename Step>
+auto withConflictText(Step &&step, const QString &conflictText) -> decltype(step())
+{
+    try {
+        return step();
+    } catch (const Error &e) {
+        if (e.isUpdateConflict())
+            throw Error(conflictText, e.code());
+        throw;
+    }
+}
+
 } // namespace fb

@@ -75,16 +75,11 @@ void releaseCheck(fb::Transaction &tr, const QString &checkNum, const QDate &rel
     // shown would otherwise mark a voucher "RELEASED" that nothing pays any more, and one moved to
     // another voucher would release the wrong voucher.
     QList<fb::Value> stored;
-    try {
-        if (!fb::selectOne(tr, QStringLiteral("SELECT STATUS, DVNUM FROM CHECKS WHERE CHECKNUM = ? WITH LOCK"),
-                           {number}, stored))
-            throw notOnFile(number);
-    } catch (const fb::Error &e) {
-        if (!e.isUpdateConflict())
-            throw;
-        throw fb::Error(QStringLiteral("Check No. %1 is being changed on another workstation. %2")
-                            .arg(number, QLatin1String(kNotReleased)), e.code());
-    }
+    if (!fb::withConflictText([&] {
+            return fb::selectOne(tr, QStringLiteral("SELECT STATUS, DVNUM FROM CHECKS WHERE CHECKNUM = ? WITH LOCK"),
+                                 {number}, stored);
+        }, QStringLiteral("Check No. %1 is being changed on another workstation. %2").arg(number, QLatin1String(kNotReleased))))
+        throw notOnFile(number);
     if (core::trimmed(stored.at(0).toString()) == QLatin1String("CANCELLED"))
         throw fb::Error(QStringLiteral("Check No. %1 has been cancelled. %2").arg(number, QLatin1String(kNotReleased)));
     const QString voucher = core::trimmed(stored.at(1).toString());
