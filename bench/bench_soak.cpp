@@ -40,6 +40,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -155,6 +156,8 @@ private:
 // ---------------------------------------------------------------- one workstation
 
 enum class Op { IssueCheck, Ada, Release, Cancel, Correct, Deposit, Rci, CashBook };
+constexpr int kOps = 8;
+const char *const kOpNames[kOps] = {"check issue", "ADA", "release", "cancel", "correction", "deposit", "RCI", "cash book"};
 
 // The day's mix, in percent.
 Op pickOp(QRandomGenerator &rng)
@@ -189,8 +192,9 @@ struct Shared {
 };
 
 struct StationResult {
-    QList<double> times;        // every operation
-    QList<double> issueTimes;   // check issues
+    QList<double> times;                   // every operation
+    QList<double> issueTimes;              // check issues
+    std::array<QList<double>, kOps> byOp;  // every operation, by kind
 };
 
 class Station {
@@ -209,6 +213,7 @@ public:
             perform(op);
             const double ms = timer.nsecsElapsed() / 1e6;
             m_result.times << ms;
+            m_result.byOp[size_t(op)] << ms;
             // A check issue is timed from the voucher taken to the commit: reading the queue is the
             // clerk's own step in the window, before the check is written.
             if (op == Op::IssueCheck)
@@ -648,6 +653,20 @@ QStringList runDay(const Options &options, int stations)
                 "refused %d; failed %d\n",
                 percentile(issueTimes, 0.50), percentile(issueTimes, 0.95), qint64(issueTimes.size()),
                 shared.lost.load(), shared.refused.load(), shared.failed.load());
+    // Where the stations' time went, by kind of operation.
+    double total = 0;
+    for (double ms : std::as_const(times))
+        total += ms;
+    for (size_t o = 0; o < kOps; ++o) {
+        QList<double> kind;
+        for (const auto &s : list)
+            kind += s->result().byOp[o];
+        double sum = 0;
+        for (double ms : std::as_const(kind))
+            sum += ms;
+        std::printf("    %-12s %5lld ops, p50 %7.1f ms, p95 %7.1f ms, %3.0f%% of the time\n", kOpNames[o],
+                    qint64(kind.size()), percentile(kind, 0.50), percentile(kind, 0.95), total > 0 ? 100 * sum / total : 0.0);
+    }
     for (const QString &e : std::as_const(shared.errors))
         std::printf("  error: %s\n", qPrintable(e));
     std::fflush(stdout);
