@@ -194,6 +194,7 @@ struct Shared {
 struct StationResult {
     QList<double> times;                   // every operation
     QList<double> issueTimes;              // check issues
+    QList<double> issueTryTimes;           // each try of a check issue: one press of "Print"
     std::array<QList<double>, kOps> byOp;  // every operation, by kind
 };
 
@@ -258,8 +259,10 @@ private:
     // The answer to each failure is the clerk's: a lost connection is connected again and the action
     // repeated; a conflict with another workstation (or a number it took first) is tried again;
     // anything else is refused and the clerk goes on with the next piece of work.
+    // `tryTimes`, when given, receives the time of each try up to its commit or rollback, without
+    // reading the queue.
     template <typename Work>
-    bool attempt(const QString &what, bool writes, Work &&work)
+    bool attempt(const QString &what, bool writes, Work &&work, QList<double> *tryTimes = nullptr)
     {
         Fault fault = Fault::None;
         if (writes && m_rng.generateDouble() < m_shared.faultRate)
@@ -268,6 +271,13 @@ private:
             if (tries > 0)
                 ++m_shared.retries;
             bool reconnect = false;
+            QElapsedTimer tryTimer;
+            tryTimer.start();
+            const double queueReadBefore = m_queueReadMs;
+            const auto noteTry = [&] {
+                if (tryTimes)
+                    *tryTimes << tryTimer.nsecsElapsed() / 1e6 - (m_queueReadMs - queueReadBefore);
+            };
             {
                 fb::Transaction tr(*m_db);
                 try {
@@ -275,11 +285,13 @@ private:
                     const Outcome outcome = work(tr);
                     if (outcome == Outcome::Refused) {
                         tr.rollback();
+                        noteTry();
                         ++m_shared.refused;
                         return false;
                     }
                     if (outcome == Outcome::Retry) {
                         tr.rollback();
+                        noteTry();
                         continue;
                     }
                     if (fault == Fault::DroppedByServer) {
@@ -295,6 +307,7 @@ private:
                     }
                     if (!reconnect) {
                         tr.commit();
+                        noteTry();
                         return true;
                     }
                 } catch (const fb::Error &e) {
@@ -302,6 +315,7 @@ private:
                         tr.rollback();
                     } catch (const fb::Error &) {
                     }
+                    noteTry();
                     if (e.isConnectionLost()) {
                         ++m_shared.lost;
                         reconnect = true;
@@ -441,7 +455,7 @@ private:
             checks::issueCheck(tr, c, lastRead);
             m_issued << c.checkNum;
             return Outcome::Done;
-        });
+        }, &m_result.issueTryTimes);
     }
 
     void issueAda()
@@ -641,10 +655,11 @@ QStringList runDay(const Options &options, int stations)
         t.join();
     const double seconds = wall.nsecsElapsed() / 1e9;
 
-    QList<double> times, issueTimes;
+    QList<double> times, issueTimes, issueTryTimes;
     for (const auto &s : list) {
         times += s->result().times;
         issueTimes += s->result().issueTimes;
+        issueTryTimes += s->result().issueTryTimes;
     }
     std::printf("stations %d: %.1f ops/s, p50 %.1f ms, p95 %.1f ms, retries %d, faults %d\n", stations,
                 times.size() / seconds, percentile(times, 0.50), percentile(times, 0.95), shared.retries.load(),
@@ -653,6 +668,8 @@ QStringList runDay(const Options &options, int stations)
                 "refused %d; failed %d\n",
                 percentile(issueTimes, 0.50), percentile(issueTimes, 0.95), qint64(issueTimes.size()),
                 shared.lost.load(), shared.refused.load(), shared.failed.load());
+    std::printf("  each try of a check issue (stored or refused): p50 %.1f ms, p95 %.1f ms (%lld tries)\n",
+                percentile(issueTryTimes, 0.50), percentile(issueTryTimes, 0.95), qint64(issueTryTimes.size()));
     // Where the stations' time went, by kind of operation.
     double total = 0;
     for (double ms : std::as_const(times))
