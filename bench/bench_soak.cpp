@@ -44,6 +44,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <numeric>
 #include <thread>
 
 namespace {
@@ -156,7 +157,7 @@ private:
 // ---------------------------------------------------------------- one workstation
 
 enum class Op { IssueCheck, Ada, Release, Cancel, Correct, Deposit, Rci, CashBook };
-constexpr int kOps = 8;
+constexpr int kOps = int(Op::CashBook) + 1;
 const char *const kOpNames[kOps] = {"check issue", "ADA", "release", "cancel", "correction", "deposit", "RCI", "cash book"};
 
 // The day's mix, in percent.
@@ -257,8 +258,9 @@ private:
 
     // Runs work in one transaction as a window does, with a fault when one falls on this action.
     // The answer to each failure is the clerk's: a lost connection is connected again and the action
-    // repeated; a conflict with another workstation (or a number it took first) is tried again;
-    // anything else is refused and the clerk goes on with the next piece of work.
+    // repeated; after one of the program's refusals (isRefusal) the clerk goes on with the next piece
+    // of work; a conflict with another workstation (or a number it took first) is tried again;
+    // anything else is a failure of the run.
     // `tryTimes`, when given, receives the time of each try up to its commit or rollback, without
     // reading the queue.
     template <typename Work>
@@ -671,16 +673,12 @@ QStringList runDay(const Options &options, int stations)
     std::printf("  each try of a check issue (stored or refused): p50 %.1f ms, p95 %.1f ms (%lld tries)\n",
                 percentile(issueTryTimes, 0.50), percentile(issueTryTimes, 0.95), qint64(issueTryTimes.size()));
     // Where the stations' time went, by kind of operation.
-    double total = 0;
-    for (double ms : std::as_const(times))
-        total += ms;
+    const double total = std::accumulate(times.cbegin(), times.cend(), 0.0);
     for (size_t o = 0; o < kOps; ++o) {
         QList<double> kind;
         for (const auto &s : list)
             kind += s->result().byOp[o];
-        double sum = 0;
-        for (double ms : std::as_const(kind))
-            sum += ms;
+        const double sum = std::accumulate(kind.cbegin(), kind.cend(), 0.0);
         std::printf("    %-12s %5lld ops, p50 %7.1f ms, p95 %7.1f ms, %3.0f%% of the time\n", kOpNames[o],
                     qint64(kind.size()), percentile(kind, 0.50), percentile(kind, 0.95), total > 0 ? 100 * sum / total : 0.0);
     }
