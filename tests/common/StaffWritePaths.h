@@ -25,20 +25,6 @@ namespace staffwrites {
 
 using namespace checkstest;
 
-inline checks::AdaEntry adaEntry(const QString &adaNum, const QString &dvNum, const QString &payee)
-{
-    checks::AdaEntry a;
-    a.adaNum = adaNum;
-    a.bankCode = "LBP";
-    a.acctNum = "ACCT-1";
-    a.adaDate = QDate::currentDate();
-    a.payee = payee;
-    a.amount = pesos("100.00");
-    a.dvNum = dvNum;
-    a.respCenter = "1011";
-    return a;
-}
-
 struct WritePath {
     const char *name;
     // On a secure database only the treasurer may: the clerk is refused (configuration, layouts

@@ -2,6 +2,7 @@
 // Rows for the check issuance tests: accounts, vouchers, payee lines, booklets, parameters; and
 // reading back single values.
 #include "TestDatabase.h"
+#include "checks/AdaIssue.h"
 #include "checks/CheckRecord.h"
 #include "core/Money.h"
 #include "fb/Database.h"
@@ -138,6 +139,21 @@ inline checks::CheckEntry checkEntry(const QString &number, const QString &dvNum
     c.respCenter = "1011";
     c.allotment = "PS";
     return c;
+}
+
+// An ADA of 100.00 dated today from account ACCT-1 of LBP; an empty number is given when it is saved.
+inline checks::AdaEntry adaEntry(const QString &adaNum, const QString &dvNum, const QString &payee)
+{
+    checks::AdaEntry a;
+    a.adaNum = adaNum;
+    a.bankCode = "LBP";
+    a.acctNum = "ACCT-1";
+    a.adaDate = QDate::currentDate();
+    a.payee = payee;
+    a.amount = pesos("100.00");
+    a.dvNum = dvNum;
+    a.respCenter = "1011";
+    return a;
 }
 
 } // namespace checkstest

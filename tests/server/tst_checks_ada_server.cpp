@@ -11,18 +11,6 @@ using namespace checkstest;
 class TestChecksAdaServer : public QObject {
     Q_OBJECT
 
-    static checks::AdaEntry entry(const QString &dvNum, const QString &payee)
-    {
-        checks::AdaEntry a;
-        a.bankCode = "LBP";
-        a.acctNum = "ACCT-1";
-        a.adaDate = QDate::currentDate();
-        a.payee = payee;
-        a.amount = pesos("100.00");
-        a.dvNum = dvNum;
-        a.respCenter = "1011";
-        return a;
-    }
     static QString failure(fb::Transaction &tr, checks::AdaEntry &a)
     {
         try {
@@ -69,11 +57,11 @@ private slots:
         fb::Transaction a(*first), b(*second);
         a.start();
         b.start();
-        checks::AdaEntry mine = entry(dvNum, payee);
+        checks::AdaEntry mine = adaEntry({}, dvNum, payee);
         checks::saveAda(a, mine);
         if (firstCommitted)
             a.commit();
-        checks::AdaEntry theirs = entry(dvNum, payee);
+        checks::AdaEntry theirs = adaEntry({}, dvNum, payee);
         QCOMPARE(failure(b, theirs), message);
         if (!firstCommitted)
             a.commit();
@@ -123,7 +111,7 @@ private slots:
         QCOMPARE(lines(), QStringList({"1/-", "2/-", "3/-"}));
 
         // The second line, as its queue row names it.
-        checks::AdaEntry second = entry("DV-M", "ANA LIM");
+        checks::AdaEntry second = adaEntry({}, "DV-M", "ANA LIM");
         second.amount = pesos("2000.00");
         second.payeeLine = 2;
         run([&](fb::Transaction &tr) { checks::saveAda(tr, second); });
@@ -131,12 +119,12 @@ private slots:
         QCOMPARE(scalar(*clerk, "SELECT PAYEELINE FROM ADA WHERE ADANUM = ?", {second.adaNum}).toInt(), 2);
 
         // By name alone: the first unpaid line of the name, and no other.
-        checks::AdaEntry first = entry("DV-M", "ana lim");
+        checks::AdaEntry first = adaEntry({}, "DV-M", "ana lim");
         first.amount = pesos("1000.00");
         run([&](fb::Transaction &tr) { checks::saveAda(tr, first); });
         QCOMPARE(lines(), QStringList({"1/PRINTED", "2/PRINTED", "3/-"}));
         // A third ADA for the person finds no unpaid line of the name.
-        checks::AdaEntry third = entry("DV-M", "ANA LIM");
+        checks::AdaEntry third = adaEntry({}, "DV-M", "ANA LIM");
         fb::Transaction refused(*clerk);
         refused.start();
         QCOMPARE(failure(refused, third), QStringLiteral("Voucher DV-M is already paid. The ADA was not stored."));
@@ -161,9 +149,9 @@ private slots:
         fb::Transaction a(*first), b(*second);
         a.start();
         b.start();
-        checks::AdaEntry mine = entry("DV-1", "JUAN CRUZ");
+        checks::AdaEntry mine = adaEntry({}, "DV-1", "JUAN CRUZ");
         checks::saveAda(a, mine);
-        checks::AdaEntry theirs = entry("DV-2", "PEDRO REYES");
+        checks::AdaEntry theirs = adaEntry({}, "DV-2", "PEDRO REYES");
         QCOMPARE(failure(b, theirs), QStringLiteral("Another workstation is storing a payment from account ACCT-1 at "
                                                     "this moment. The ADA was not stored; please try again."));
         a.commit();
